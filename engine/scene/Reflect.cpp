@@ -1,0 +1,116 @@
+#include "engine/scene/Reflect.h"
+
+#include <algorithm>
+
+namespace sk {
+
+const char* JsonKindName(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "a whole number";
+    case Json::value_t::number_float: return "a number";
+    case Json::value_t::string: return "a text";
+    case Json::value_t::array: return "an array";
+    case Json::value_t::object: return "an object";
+    default: return "an unknown value";
+  }
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+  for (const TypeInfo* t = this; t; t = t->Base)
+    if (t == &other) return true;
+  return false;
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view name, void*& object) const {
+  for (const TypeInfo* t = this; t; t = t->Base) {
+    for (const auto& field : t->Fields)
+      if (field.Name == name) return &field;
+    if (t->Base && object) object = t->ToBase(object);
+  }
+  return nullptr;
+}
+
+void TypeInfo::ReadFields(void* object, const Json& value, ReadContext& context,
+                          std::initializer_list<std::string_view> skip) const {
+  std::string base = context.FieldPath;
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    const std::string& key = it.key();
+    if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
+    void* target = object;
+    const FieldInfo* field = FindField(key, target);
+    context.FieldPath = base.empty() ? key : base + "." + key;
+    if (!field) context.Fail("unknown field of " + (Name.empty() ? std::string("record") : Name));
+    field->Read(target, it.value(), context);
+  }
+  context.FieldPath = base;
+}
+
+Json TypeInfo::WriteFields(const void* object, WriteContext& context) const {
+  Json result = Json::object();
+  // Base fields first, in declaration order.
+  std::vector<std::pair<const TypeInfo*, const void*>> chain;
+  void* current = const_cast<void*>(object);
+  for (const TypeInfo* t = this; t; t = t->Base) {
+    chain.push_back({t, current});
+    if (t->Base) current = t->ToBase(current);
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    for (const auto& field : it->first->Fields) result[field.Name] = field.Write(it->second, context);
+  return result;
+}
+
+std::unordered_map<std::string, TypeInfo*>& TypeRegistry::ByName() {
+  static std::unordered_map<std::string, TypeInfo*> map;
+  return map;
+}
+
+std::unordered_map<std::type_index, TypeInfo*>& TypeRegistry::ByType() {
+  static std::unordered_map<std::type_index, TypeInfo*> map;
+  return map;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) {
+  auto it = ByName().find(std::string(name));
+  return it == ByName().end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::Find(const std::type_info& type) {
+  auto it = ByType().find(type);
+  return it == ByType().end() ? nullptr : it->second;
+}
+
+void Serializer<AnimationCurve>::Read(const Json& v, AnimationCurve& out, ReadContext& c) {
+  const Json* keys = &v;
+  if (v.is_object() && v.contains("keys")) keys = &v["keys"];
+  if (!keys->is_array()) c.Fail(std::string("expected a curve (a list of keys), got ") + JsonKindName(v));
+  std::vector<Keyframe> frames;
+  for (const auto& key : *keys) {
+    float values[4] = {0, 0, 0, 0};
+    if (!key.is_array() || (key.size() != 2 && key.size() != 4))
+      c.Fail("a curve key is [time, value] or [time, value, inTangent, outTangent]");
+    for (size_t i = 0; i < key.size(); ++i) {
+      if (key[i].is_number()) {
+        values[i] = key[i].get<float>();
+      } else if (key[i].is_string() && (key[i] == "inf" || key[i] == "-inf")) {
+        values[i] = key[i] == "inf" ? INFINITY : -INFINITY;
+      } else {
+        c.Fail(std::string("expected a number in a curve key, got ") + JsonKindName(key[i]));
+      }
+    }
+    frames.push_back({values[0], values[1], values[2], values[3]});
+  }
+  out = AnimationCurve(std::move(frames));
+}
+
+Json Serializer<AnimationCurve>::Write(const AnimationCurve& v, WriteContext& c) {
+  Json keys = Json::array();
+  for (const auto& key : v.Keys())
+    keys.push_back(Json::array({key.Time, key.Value, Serializer<float>::Write(key.InTangent, c),
+                                Serializer<float>::Write(key.OutTangent, c)}));
+  return keys;
+}
+
+}  // namespace sk

@@ -1,0 +1,165 @@
+#pragma once
+// Reflection of component types and data records. Every type declares its fields once, in
+//   static void Reflect(sk::Reflector<T>& r) { r.template Base<Parent>(); r.Field("Health", &T::Health); }
+// and registers its name in its source file with SK_REGISTER_TYPE(T). The scene loader, the
+// instancer (which copies live objects) and the debug inspector all read that one list.
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/Component.h"
+
+namespace sk {
+
+using Json = nlohmann::json;
+class Object;
+class GameObject;
+
+// What reading a field needs from the loader: references are resolved after every object of
+// the file exists, and errors carry the file, object path and field.
+class ReadContext {
+ public:
+  virtual ~ReadContext() = default;
+  // Fails the whole load with a message; the context adds file, object and field.
+  [[noreturn]] virtual void Fail(const std::string& message) = 0;
+  // Registers a reference ({"ref": "Body/Wheel_FL", "component": "Wheel"}) to resolve once
+  // every object exists. `wanted` is the component type (null: the game object itself).
+  virtual void DeferRef(const Json& value, const struct TypeInfo* wanted, std::function<void(Object*)> assign) = 0;
+  // The field being read, for nested messages ("Curve[2]").
+  std::string FieldPath;
+};
+
+// What writing a field needs: references are written relative to the copied tree when they
+// point into it, and by live handle otherwise.
+class WriteContext {
+ public:
+  virtual ~WriteContext() = default;
+  virtual Json WriteRef(const Object* target, const struct TypeInfo* wanted) = 0;
+};
+
+struct FieldInfo {
+  std::string Name;
+  std::function<void(void* object, const Json& value, ReadContext& context)> Read;
+  std::function<Json(const void* object, WriteContext& context)> Write;
+};
+
+struct TypeInfo {
+  std::string Name;
+  const TypeInfo* Base = nullptr;
+  void* (*ToBase)(void*) = nullptr;
+  std::vector<FieldInfo> Fields;  // own fields, not the base's
+  std::function<std::unique_ptr<Component>()> Create;  // components only
+  std::function<std::unique_ptr<Object>()> CreateObject;  // data assets and components
+  uint32_t Phases = 0;
+  const std::type_info* CppType = nullptr;
+
+  bool IsA(const TypeInfo& other) const;
+  // Finds a field here or in a base; `object` is adjusted to the declaring type.
+  const FieldInfo* FindField(std::string_view name, void*& object) const;
+  // Reads every member of `value` except those in `skip`; an unknown name is a load error.
+  void ReadFields(void* object, const Json& value, ReadContext& context,
+                  std::initializer_list<std::string_view> skip = {}) const;
+  Json WriteFields(const void* object, WriteContext& context) const;
+};
+
+class TypeRegistry {
+ public:
+  template <typename T>
+  static TypeInfo& InfoOf();
+  template <typename T>
+  static void Register(const char* name);
+  static const TypeInfo* Find(std::string_view name);
+  static const TypeInfo* Find(const std::type_info& type);
+
+ private:
+  static std::unordered_map<std::string, TypeInfo*>& ByName();
+  static std::unordered_map<std::type_index, TypeInfo*>& ByType();
+};
+
+// ---- field serialisers ------------------------------------------------------------------
+
+template <typename T, typename = void>
+struct Serializer;  // specialised per field kind in Serializers.h and in other modules
+
+template <typename T>
+class Reflector;
+
+template <typename T>
+concept Reflected = requires(Reflector<T>& r) { T::Reflect(r); };
+
+// Names of an enum's values, for reading them from text: specialise with a list.
+template <typename E>
+struct EnumNames {
+  static constexpr bool Defined = false;
+};
+
+template <typename T>
+class Reflector {
+ public:
+  explicit Reflector(TypeInfo& info) : info_(info) {}
+
+  template <typename B>
+  void Base() {
+    static_assert(std::is_base_of_v<B, T>);
+    info_.Base = &TypeRegistry::InfoOf<B>();
+    info_.ToBase = [](void* object) -> void* { return static_cast<B*>(static_cast<T*>(object)); };
+  }
+
+  template <typename F>
+  void Field(const char* name, F T::*member) {
+    FieldInfo field;
+    field.Name = name;
+    field.Read = [member](void* object, const Json& value, ReadContext& context) {
+      Serializer<F>::Read(value, static_cast<T*>(object)->*member, context);
+    };
+    field.Write = [member](const void* object, WriteContext& context) {
+      return Serializer<F>::Write(static_cast<const T*>(object)->*member, context);
+    };
+    info_.Fields.push_back(std::move(field));
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+template <typename T>
+TypeInfo& TypeRegistry::InfoOf() {
+  static TypeInfo* info = [] {
+    auto* created = new TypeInfo();
+    created->CppType = &typeid(T);
+    ByType()[typeid(T)] = created;
+    if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+      created->Create = [] { return std::unique_ptr<Component>(new T()); };
+      created->CreateObject = [] { return std::unique_ptr<Object>(new T()); };
+      created->Phases = PhasesOf<T>();
+    } else if constexpr (std::is_base_of_v<Object, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+      created->CreateObject = [] { return std::unique_ptr<Object>(new T()); };
+    }
+    if constexpr (Reflected<T>) {
+      Reflector<T> reflector(*created);
+      T::Reflect(reflector);
+    }
+    return created;
+  }();
+  return *info;
+}
+
+template <typename T>
+void TypeRegistry::Register(const char* name) {
+  TypeInfo& info = InfoOf<T>();
+  info.Name = name;
+  ByName()[name] = &info;
+}
+
+#define SK_REGISTER_TYPE(T) \
+  static const bool SkRegistered_##T = (::sk::TypeRegistry::Register<T>(#T), true)
+
+}  // namespace sk
+
+#include "engine/scene/Serializers.h"

@@ -1,0 +1,213 @@
+#pragma once
+// How each kind of field is read from and written to the data files.
+#include <cmath>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/AnimationCurve.h"
+#include "engine/core/Types.h"
+#include "engine/core/VecMath.h"
+#include "engine/scene/Reflect.h"
+
+namespace sk {
+
+const char* JsonKindName(const Json& value);
+
+template <>
+struct Serializer<bool> {
+  static void Read(const Json& v, bool& out, ReadContext& c) {
+    if (!v.is_boolean()) c.Fail(std::string("expected true or false, got ") + JsonKindName(v));
+    out = v.get<bool>();
+  }
+  static Json Write(bool v, WriteContext&) { return v; }
+};
+
+template <typename T>
+struct Serializer<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static void Read(const Json& v, T& out, ReadContext& c) {
+    if (v.is_number_integer()) {
+      out = v.get<T>();
+    } else if (v.is_number_float() && std::floor(v.get<double>()) == v.get<double>()) {
+      out = static_cast<T>(v.get<double>());
+    } else {
+      c.Fail(std::string("expected a whole number, got ") + JsonKindName(v));
+    }
+  }
+  static Json Write(T v, WriteContext&) { return v; }
+};
+
+template <typename T>
+struct Serializer<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static void Read(const Json& v, T& out, ReadContext& c) {
+    if (v.is_number()) {
+      out = v.get<T>();
+    } else if (v.is_string() && (v.get<std::string>() == "inf" || v.get<std::string>() == "-inf")) {
+      out = v.get<std::string>() == "inf" ? INFINITY : -INFINITY;  // JSON has no infinity
+    } else {
+      c.Fail(std::string("expected a number, got ") + JsonKindName(v));
+    }
+  }
+  static Json Write(T v, WriteContext&) {
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    return v;
+  }
+};
+
+template <>
+struct Serializer<std::string> {
+  static void Read(const Json& v, std::string& out, ReadContext& c) {
+    if (!v.is_string()) c.Fail(std::string("expected a text, got ") + JsonKindName(v));
+    out = v.get<std::string>();
+  }
+  static Json Write(const std::string& v, WriteContext&) { return v; }
+};
+
+// Enums read as their number, or as a name when EnumNames<E> lists them.
+template <typename E>
+struct Serializer<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static void Read(const Json& v, E& out, ReadContext& c) {
+    if (v.is_number_integer()) {
+      out = static_cast<E>(v.get<int>());
+      return;
+    }
+    if constexpr (EnumNames<E>::Defined) {
+      if (v.is_string()) {
+        const auto& names = EnumNames<E>::Names;
+        for (size_t i = 0; i < std::size(names); ++i)
+          if (v.get<std::string>() == names[i].first) {
+            out = names[i].second;
+            return;
+          }
+        c.Fail("unknown value \"" + v.get<std::string>() + "\"");
+      }
+    }
+    c.Fail(std::string("expected an enumeration value, got ") + JsonKindName(v));
+  }
+  static Json Write(E v, WriteContext&) { return static_cast<int>(v); }
+};
+
+// Vectors and colours: arrays of numbers. A colour may leave out alpha (1).
+template <int N>
+inline void ReadFloats(const Json& v, float* out, ReadContext& c, int minimum = N) {
+  if (!v.is_array() || static_cast<int>(v.size()) < minimum || static_cast<int>(v.size()) > N)
+    c.Fail("expected an array of " + std::to_string(N) + " numbers, got " + JsonKindName(v));
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (!v[i].is_number()) c.Fail(std::string("expected a number in the array, got ") + JsonKindName(v[i]));
+    out[i] = v[i].get<float>();
+  }
+}
+
+template <>
+struct Serializer<Vec2> {
+  static void Read(const Json& v, Vec2& out, ReadContext& c) { ReadFloats<2>(v, &out.x, c); }
+  static Json Write(const Vec2& v, WriteContext&) { return Json::array({v.x, v.y}); }
+};
+template <>
+struct Serializer<Vec3> {
+  static void Read(const Json& v, Vec3& out, ReadContext& c) { ReadFloats<3>(v, &out.x, c); }
+  static Json Write(const Vec3& v, WriteContext&) { return Json::array({v.x, v.y, v.z}); }
+};
+template <>
+struct Serializer<Vec4> {
+  static void Read(const Json& v, Vec4& out, ReadContext& c) {
+    out.w = 1.0f;
+    ReadFloats<4>(v, &out.x, c, 3);
+  }
+  static Json Write(const Vec4& v, WriteContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
+};
+// Rotations: Euler degrees [x, y, z], or a quaternion {"x":..,"y":..,"z":..,"w":..}.
+template <>
+struct Serializer<Quat> {
+  static void Read(const Json& v, Quat& out, ReadContext& c) {
+    if (v.is_object()) {
+      out = glm::normalize(Quat(v.value("w", 1.0f), v.value("x", 0.0f), v.value("y", 0.0f), v.value("z", 0.0f)));
+      return;
+    }
+    Vec3 euler;
+    ReadFloats<3>(v, &euler.x, c);
+    out = VecMath::Euler(euler);
+  }
+  static Json Write(const Quat& q, WriteContext&) { return Json{{"x", q.x}, {"y", q.y}, {"z", q.z}, {"w", q.w}}; }
+};
+
+template <typename T>
+struct Serializer<std::vector<T>> {
+  static void Read(const Json& v, std::vector<T>& out, ReadContext& c) {
+    if (!v.is_array()) c.Fail(std::string("expected an array, got ") + JsonKindName(v));
+    out.clear();
+    out.resize(v.size());
+    std::string base = c.FieldPath;
+    for (size_t i = 0; i < v.size(); ++i) {
+      c.FieldPath = base + "[" + std::to_string(i) + "]";
+      if constexpr (std::is_same_v<T, bool>) {
+        bool value = false;
+        Serializer<bool>::Read(v[i], value, c);
+        out[i] = value;
+      } else {
+        Serializer<T>::Read(v[i], out[i], c);
+      }
+    }
+    c.FieldPath = base;
+  }
+  static Json Write(const std::vector<T>& v, WriteContext& c) {
+    Json result = Json::array();
+    for (const auto& item : v) result.push_back(Serializer<T>::Write(item, c));
+    return result;
+  }
+};
+
+template <typename T>
+struct Serializer<std::optional<T>> {
+  static void Read(const Json& v, std::optional<T>& out, ReadContext& c) {
+    if (v.is_null()) {
+      out.reset();
+      return;
+    }
+    T value{};
+    Serializer<T>::Read(v, value, c);
+    out = std::move(value);
+  }
+  static Json Write(const std::optional<T>& v, WriteContext& c) {
+    return v ? Serializer<T>::Write(*v, c) : Json(nullptr);
+  }
+};
+
+// Curves: a list of keys [time, value] or [time, value, inTangent, outTangent].
+template <>
+struct Serializer<AnimationCurve> {
+  static void Read(const Json& v, AnimationCurve& out, ReadContext& c);
+  static Json Write(const AnimationCurve& v, WriteContext& c);
+};
+
+// Records with their own Reflect: a JSON object of their fields.
+template <typename T>
+struct Serializer<T, std::enable_if_t<Reflected<T> && !std::is_base_of_v<Object, T>>> {
+  static void Read(const Json& v, T& out, ReadContext& c) {
+    if (!v.is_object()) c.Fail(std::string("expected an object, got ") + JsonKindName(v));
+    TypeRegistry::InfoOf<T>().ReadFields(&out, v, c);
+  }
+  static Json Write(const T& v, WriteContext& c) { return TypeRegistry::InfoOf<T>().WriteFields(&v, c); }
+};
+
+// References to objects of the scene: {"ref": "path"} with an optional "component".
+template <typename T>
+struct Serializer<Ref<T>> {
+  static void Read(const Json& v, Ref<T>& out, ReadContext& c) {
+    out = nullptr;
+    if (v.is_null()) return;
+    if (!v.is_object()) c.Fail(std::string("expected a reference {\"ref\": path}, got ") + JsonKindName(v));
+    const TypeInfo* wanted = nullptr;
+    if constexpr (!std::is_same_v<T, GameObject>) wanted = &TypeRegistry::InfoOf<T>();
+    Ref<T>* target = &out;
+    c.DeferRef(v, wanted, [target](Object* object) { *target = Ref<T>(dynamic_cast<T*>(object)); });
+  }
+  static Json Write(const Ref<T>& v, WriteContext& c) {
+    const TypeInfo* wanted = nullptr;
+    if constexpr (!std::is_same_v<T, GameObject>) wanted = &TypeRegistry::InfoOf<T>();
+    return c.WriteRef(v.Get(), wanted);
+  }
+};
+
+}  // namespace sk

@@ -1,0 +1,185 @@
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/VecMath.h"
+
+namespace sk {
+
+void Transform::UpdateWorld() const {
+  if (!worldDirty_) return;
+  Mat4 local = VecMath::TRS(localPosition_, localRotation_, localScale_);
+  if (parent_) {
+    localToWorld_ = parent_->LocalToWorld() * local;
+    worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
+  } else {
+    localToWorld_ = local;
+    worldRotation_ = localRotation_;
+  }
+  worldDirty_ = false;
+}
+
+void Transform::MarkChanged() {
+  ++changeCount_;
+  worldDirty_ = true;
+  for (Transform* child : children_) child->MarkChanged();
+}
+
+const Mat4& Transform::LocalToWorld() const {
+  UpdateWorld();
+  return localToWorld_;
+}
+
+Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+
+Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
+
+void Transform::SetPosition(const Vec3& position) {
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(position) : position);
+}
+
+Quat Transform::Rotation() const {
+  UpdateWorld();
+  return worldRotation_;
+}
+
+void Transform::SetRotation(const Quat& rotation) {
+  SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * rotation) : rotation);
+}
+
+void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotation) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * rotation) : glm::normalize(rotation);
+  MarkChanged();
+}
+
+Vec3 Transform::EulerAngles() const { return VecMath::EulerAngles(Rotation()); }
+void Transform::SetEulerAngles(const Vec3& degrees) { SetRotation(VecMath::Euler(degrees)); }
+
+Vec3 Transform::LossyScale() const {
+  Vec3 scale = localScale_;
+  for (const Transform* t = parent_; t; t = t->parent_) scale *= t->localScale_;
+  return scale;
+}
+
+void Transform::SetLocalPosition(const Vec3& position) {
+  localPosition_ = position;
+  MarkChanged();
+}
+
+void Transform::SetLocalRotation(const Quat& rotation) {
+  localRotation_ = glm::normalize(rotation);
+  MarkChanged();
+}
+
+Vec3 Transform::LocalEulerAngles() const { return VecMath::EulerAngles(localRotation_); }
+void Transform::SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(VecMath::Euler(degrees)); }
+
+void Transform::SetLocalScale(const Vec3& scale) {
+  localScale_ = scale;
+  MarkChanged();
+}
+
+Vec3 Transform::Forward() const { return Rotation() * Vec3(0, 0, 1); }
+Vec3 Transform::Right() const { return Rotation() * Vec3(1, 0, 0); }
+Vec3 Transform::Up() const { return Rotation() * Vec3(0, 1, 0); }
+void Transform::SetForward(const Vec3& forward) { SetRotation(VecMath::LookRotation(forward)); }
+
+Vec3 Transform::TransformPoint(const Vec3& point) const { return Vec3(LocalToWorld() * Vec4(point, 1.0f)); }
+Vec3 Transform::InverseTransformPoint(const Vec3& point) const { return Vec3(WorldToLocal() * Vec4(point, 1.0f)); }
+Vec3 Transform::TransformDirection(const Vec3& direction) const { return Rotation() * direction; }
+Vec3 Transform::InverseTransformDirection(const Vec3& direction) const {
+  return glm::inverse(Rotation()) * direction;
+}
+Vec3 Transform::TransformVector(const Vec3& vector) const { return Vec3(LocalToWorld() * Vec4(vector, 0.0f)); }
+Vec3 Transform::InverseTransformVector(const Vec3& vector) const {
+  return Vec3(WorldToLocal() * Vec4(vector, 0.0f));
+}
+
+void Transform::Translate(const Vec3& offset, bool worldSpace) {
+  SetPosition(Position() + (worldSpace ? offset : TransformDirection(offset)));
+}
+
+void Transform::Rotate(const Vec3& eulerDegrees, bool worldSpace) {
+  Quat delta = VecMath::Euler(eulerDegrees);
+  if (worldSpace)
+    SetRotation(delta * Rotation());
+  else
+    SetLocalRotation(localRotation_ * delta);
+}
+
+void Transform::LookAt(const Vec3& worldPoint, const Vec3& up) {
+  Vec3 direction = worldPoint - Position();
+  if (glm::dot(direction, direction) > 0.0f) SetRotation(VecMath::LookRotation(direction, up));
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_ || parent == this) return;
+  if (parent && parent->IsChildOf(this)) return;  // would make a cycle
+  Vec3 position = Position();
+  Quat rotation = Rotation();
+  Vec3 scale = LossyScale();
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * rotation) : rotation;
+    Vec3 parentScale = parent_ ? parent_->LossyScale() : Vec3(1.0f);
+    localScale_ = scale / parentScale;
+  }
+  MarkChanged();
+  GameObject& object = GetGameObject();
+  object.UpdateActiveInHierarchy(parent_ ? parent_->GetGameObject().ActiveInHierarchy() : true);
+}
+
+Transform* Transform::Root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+  return static_cast<int>(it - parent_->children_.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  std::erase(siblings, this);
+  index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+  siblings.insert(siblings.begin() + index, this);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* current = this;
+  while (!path.empty() && current) {
+    size_t slash = path.find('/');
+    std::string_view name = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (name.empty()) continue;
+    const Transform* next = nullptr;
+    if (name == "..") {
+      next = current->parent_;
+    } else {
+      for (Transform* child : current->children_)
+        if (!child->GetGameObject().IsDestroyed() && child->GetGameObject().Name == name) {
+          next = child;
+          break;
+        }
+    }
+    current = next;
+  }
+  return const_cast<Transform*>(current);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == ancestor) return true;
+  return false;
+}
+
+}  // namespace sk
