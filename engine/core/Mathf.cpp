@@ -13,12 +13,6 @@ float Mathf::Clamp(float value, float min, float max) {
 
 float Mathf::Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
 
-int Mathf::Clamp(int value, int min, int max) {
-  if (value < min) return min;
-  if (value > max) return max;
-  return value;
-}
-
 float Mathf::Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 
 float Mathf::LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }

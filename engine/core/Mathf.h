@@ -17,7 +17,6 @@ class Mathf {
 
   static float Clamp(float value, float min, float max);
   static float Clamp01(float value);
-  static int Clamp(int value, int min, int max);
 
   // a + (b - a) * t with t clamped to [0, 1].
   static float Lerp(float a, float b, float t);

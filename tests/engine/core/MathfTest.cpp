@@ -39,7 +39,8 @@ TEST(Mathf, ClampAndInterpolation) {
       {"MoveTowards step down", Mathf::MoveTowards(0.0f, -10.0f, 3.0f), -3.0f},
       {"MoveTowards arrives", Mathf::MoveTowards(0.0f, 10.0f, 20.0f), 10.0f},
   });
-  EXPECT_EQ(Mathf::Clamp(5, 0, 3), 3);
+  // Integer arguments mixed with a float pick the float form instead of being ambiguous.
+  EXPECT_EQ(Mathf::Clamp(2.5f, 0, 1), 1.0f);
 }
 
 TEST(Mathf, RepeatAndPingPong) {
