@@ -1,0 +1,520 @@
+#include "engine/data/SceneLoader.h"
+
+#include <fmt/format.h>
+
+#include <map>
+
+#include "engine/core/Log.h"
+#include "engine/data/JsonFile.h"
+#include "engine/data/LoadError.h"
+
+namespace sk {
+
+namespace {
+
+constexpr const char* InstanceMark = "$instance";
+
+const std::vector<std::string> ObjectKeys = {"name",     "tag",      "layer",     "active",   "position",
+                                             "rotation", "scale",    "components", "children", "template",
+                                             "overrides", InstanceMark};
+
+// Builds one description; is the ReadContext of every field it reads.
+class Builder : public ReadContext {
+ public:
+  explicit Builder(std::string label) : label_(std::move(label)) {}
+
+  [[noreturn]] void Fail(const std::string& message) override {
+    std::string where = label_;
+    if (!objectPath_.empty()) where += ": " + objectPath_;
+    if (!FieldPath.empty()) where += ": " + FieldPath;
+    throw LoadError(where + ": " + message);
+  }
+
+  void DeferRef(const Json& value, const TypeInfo* wanted, std::function<void(Object*)> assign) override {
+    fixups_.push_back({value, wanted, std::move(assign), current_, objectPath_, FieldPath});
+  }
+
+  GameObject* Build(const Json& rawDescription, Transform* parent, GameObject* base) {
+    if (!rawDescription.is_object()) Fail(std::string("an object description must be a JSON object, got ") +
+                                          JsonKindName(rawDescription));
+    Json description = rawDescription.contains("template")
+                           ? SceneLoader::ExpandTemplates(rawDescription, label_ + ": " + objectPath_)
+                           : rawDescription;
+    for (auto it = description.begin(); it != description.end(); ++it)
+      if (std::find(ObjectKeys.begin(), ObjectKeys.end(), it.key()) == ObjectKeys.end()) {
+        FieldPath = it.key();
+        Fail("unknown key of an object");
+      }
+
+    std::string name = "GameObject";
+    if (description.contains("name")) {
+      FieldPath = "name";
+      Serializer<std::string>::Read(description["name"], name, *this);
+    }
+    std::string savedPath = objectPath_;
+    objectPath_ = objectPath_.empty() ? name : objectPath_ + "/" + name;
+    FieldPath.clear();
+
+    std::unique_ptr<GameObject> owned = GameObject::CreateDetached(name);
+    GameObject* object = owned.get();
+    objects_.push_back(std::move(owned));
+    if (parent) object->GetTransform().SetParent(parent, false);
+    if (description.contains(InstanceMark) || !base) base = description.contains(InstanceMark) ? object : base;
+    bases_[object] = base;
+    GameObject* savedCurrent = current_;
+    current_ = object;
+
+    Transform& transform = object->GetTransform();
+    if (description.contains("tag")) {
+      FieldPath = "tag";
+      Serializer<std::string>::Read(description["tag"], object->Tag, *this);
+    }
+    if (description.contains("layer")) {
+      FieldPath = "layer";
+      int layer = 0;
+      Serializer<int>::Read(description["layer"], layer, *this);
+      if (layer < 0 || layer > 31) Fail("a layer is 0..31");
+      object->SetLayer(layer);
+    }
+    if (description.contains("active")) {
+      FieldPath = "active";
+      bool active = true;
+      Serializer<bool>::Read(description["active"], active, *this);
+      object->SetActive(active);
+    }
+    if (description.contains("position")) {
+      FieldPath = "position";
+      Vec3 position;
+      Serializer<Vec3>::Read(description["position"], position, *this);
+      transform.SetLocalPosition(position);
+    }
+    if (description.contains("rotation")) {
+      FieldPath = "rotation";
+      Quat rotation;
+      Serializer<Quat>::Read(description["rotation"], rotation, *this);
+      transform.SetLocalRotation(rotation);
+    }
+    if (description.contains("scale")) {
+      FieldPath = "scale";
+      Vec3 scale;
+      Serializer<Vec3>::Read(description["scale"], scale, *this);
+      transform.SetLocalScale(scale);
+    }
+    FieldPath.clear();
+
+    if (description.contains("components")) {
+      const Json& components = description["components"];
+      if (!components.is_array()) {
+        FieldPath = "components";
+        Fail("expected an array of components");
+      }
+      for (size_t i = 0; i < components.size(); ++i) BuildComponent(*object, components[i], i);
+    }
+    if (description.contains("children")) {
+      const Json& children = description["children"];
+      if (!children.is_array()) {
+        FieldPath = "children";
+        Fail("expected an array of objects");
+      }
+      for (const auto& child : children) Build(child, &transform, base);
+    }
+    current_ = savedCurrent;
+    objectPath_ = savedPath;
+    return object;
+  }
+
+  void BuildComponent(GameObject& object, const Json& entry, size_t index) {
+    FieldPath = fmt::format("components[{0}]", index);
+    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
+      Fail("a component is {\"type\": \"Name\", fields...}");
+    std::string typeName = entry["type"].get<std::string>();
+    const TypeInfo* type = TypeRegistry::Find(typeName);
+    if (!type) Fail("unknown component type \"" + typeName + "\"");
+    FieldPath = typeName;
+    Component* component = nullptr;
+    if (typeName == "Transform") {
+      component = &object.GetTransform();
+    } else {
+      if (!type->Create) Fail("\"" + typeName + "\" is not a component type");
+      component = object.AddComponent(*type);
+    }
+    if (entry.contains("enabled")) {
+      bool enabled = true;
+      FieldPath = typeName + ".enabled";
+      Serializer<bool>::Read(entry["enabled"], enabled, *this);
+      component->SetEnabled(enabled);
+    }
+    FieldPath = typeName;
+    type->ReadFields(component, entry, *this, {"type", "enabled"});
+    FieldPath.clear();
+  }
+
+  // Resolves every reference; call after all objects of the description exist.
+  void ResolveReferences(const std::vector<Scene*>& scenes) {
+    for (auto& fixup : fixups_) {
+      objectPath_ = fixup.ObjectPath;
+      FieldPath = fixup.FieldPath;
+      fixup.Assign(Resolve(fixup, scenes));
+    }
+    objectPath_.clear();
+    FieldPath.clear();
+  }
+
+  std::vector<std::unique_ptr<GameObject>>& Objects() { return objects_; }
+  void SetCopyRoot(GameObject* root) { copyRoot_ = root; }
+
+ private:
+  struct Fixup {
+    Json Value;
+    const TypeInfo* Wanted;
+    std::function<void(Object*)> Assign;
+    GameObject* Owner;
+    std::string ObjectPath;
+    std::string FieldPath;
+  };
+
+  GameObject* FindFrom(GameObject* base, const std::string& path) {
+    if (path.empty() || path == ".") return base;
+    Transform* found = base->GetTransform().Find(path);
+    return found ? &found->GetGameObject() : nullptr;
+  }
+
+  GameObject* FindObject(const Fixup& fixup, const std::string& path, const std::vector<Scene*>& scenes) {
+    bool absolute = !path.empty() && path[0] == '/';
+    std::string rest = absolute ? path.substr(1) : path;
+    if (!absolute) {
+      // The template instances the reference was written in, innermost first.
+      for (GameObject* object = fixup.Owner; object;) {
+        GameObject* base = bases_.count(object) ? bases_[object] : nullptr;
+        if (!base) break;
+        if (GameObject* found = FindFrom(base, rest)) return found;
+        object = base->ParentObject();
+      }
+    }
+    if (rest.empty()) return nullptr;
+    // The roots of this description, then of the scenes.
+    std::string rootName = rest.substr(0, rest.find('/'));
+    std::string below = rest.find('/') == std::string::npos ? "" : rest.substr(rest.find('/') + 1);
+    for (auto& object : objects_)
+      if (!object->GetTransform().Parent() && object->Name == rootName)
+        if (GameObject* found = FindFrom(object.get(), below)) return found;
+    for (Scene* scene : scenes)
+      if (GameObject* found = scene->Find(rest)) return found;
+    return nullptr;
+  }
+
+  Object* Resolve(const Fixup& fixup, const std::vector<Scene*>& scenes) {
+    const Json& v = fixup.Value;
+    GameObject* target = nullptr;
+    if (v.contains("live")) {
+      const Json& live = v["live"];
+      Object* object = Object::Lookup(live.at(0).get<uint32_t>(), live.at(1).get<uint32_t>());
+      return object;  // a copy keeps pointing at the same outside object (null when gone)
+    }
+    if (v.contains("local")) {
+      target = copyRoot_;
+      for (const auto& index : v["local"]) {
+        size_t i = index.get<size_t>();
+        if (!target || i >= target->GetTransform().ChildCount()) Fail("a copied reference points nowhere");
+        target = &target->GetTransform().GetChild(i)->GetGameObject();
+      }
+      if (v.contains("componentIndex")) {
+        size_t k = v["componentIndex"].get<size_t>();
+        if (k >= target->Components().size()) Fail("a copied reference points nowhere");
+        return target->Components()[k].get();
+      }
+      return target;
+    }
+    if (!v.contains("ref") || !v["ref"].is_string()) Fail("a reference is {\"ref\": \"path\"}");
+    std::string path = v["ref"].get<std::string>();
+    target = FindObject(fixup, path, scenes);
+    if (!target) Fail("reference to nothing: no object at \"" + path + "\"");
+    if (v.contains("component")) {
+      if (!v["component"].is_string()) Fail("\"component\" names a component type");
+      std::string typeName = v["component"].get<std::string>();
+      Component* component = target->GetComponent(typeName);
+      if (!component) Fail("reference to nothing: \"" + path + "\" has no " + typeName);
+      if (fixup.Wanted && (!component->Type() || !component->Type()->IsA(*fixup.Wanted)))
+        Fail("\"" + path + "\"'s " + typeName + " is not a " + fixup.Wanted->Name);
+      return component;
+    }
+    if (!fixup.Wanted) return target;
+    if (fixup.Wanted->Name == "Transform") return &target->GetTransform();
+    for (const auto& component : target->Components())
+      if (component->Type() && component->Type()->IsA(*fixup.Wanted)) return component.get();
+    Fail("reference to nothing: \"" + path + "\" has no " + fixup.Wanted->Name);
+  }
+
+  std::string label_;
+  std::string objectPath_;
+  GameObject* current_ = nullptr;
+  GameObject* copyRoot_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::map<GameObject*, GameObject*> bases_;
+  std::vector<Fixup> fixups_;
+};
+
+// Merges the keys of `over` into the description `into` (templates and overrides).
+void MergeDescription(Json& into, const Json& over, const std::string& label) {
+  for (auto it = over.begin(); it != over.end(); ++it) {
+    const std::string& key = it.key();
+    if (key == "template") continue;
+    if (key == "components") {
+      Json& mine = into["components"];
+      if (!mine.is_array()) mine = Json::array();
+      std::vector<bool> used(mine.size(), false);
+      for (const auto& entry : it.value()) {
+        bool merged = false;
+        if (entry.is_object() && entry.contains("type"))
+          for (size_t i = 0; i < mine.size() && !merged; ++i)
+            if (!used[i] && mine[i].is_object() && mine[i].value("type", "") == entry["type"]) {
+              for (auto f = entry.begin(); f != entry.end(); ++f) mine[i][f.key()] = f.value();
+              used[i] = merged = true;
+            }
+        if (!merged) mine.push_back(entry);
+      }
+    } else if (key == "children") {
+      Json& mine = into["children"];
+      if (!mine.is_array()) mine = Json::array();
+      for (const auto& child : it.value()) mine.push_back(child);
+    } else if (key == "overrides") {
+      if (!it.value().is_object()) throw LoadError(label + ": \"overrides\" maps paths to descriptions");
+      for (auto o = it.value().begin(); o != it.value().end(); ++o) {
+        // Walk the children by name.
+        Json* node = &into;
+        std::string path = o.key();
+        size_t start = 0;
+        while (start <= path.size()) {
+          size_t slash = path.find('/', start);
+          std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+          start = slash == std::string::npos ? path.size() + 1 : slash + 1;
+          if (name.empty()) continue;
+          Json* next = nullptr;
+          if (node->contains("children"))
+            for (auto& child : (*node)["children"])
+              if (child.is_object() && child.value("name", "") == name) {
+                next = &child;
+                break;
+              }
+          if (!next) throw LoadError(label + ": overrides: no object \"" + o.key() + "\" in the template");
+          node = next;
+        }
+        MergeDescription(*node, o.value(), label);
+      }
+    } else {
+      into[key] = it.value();
+    }
+  }
+}
+
+std::map<std::string, std::shared_ptr<const Json>>& TemplateCache() {
+  static std::map<std::string, std::shared_ptr<const Json>> cache;
+  return cache;
+}
+
+void IndexPath(const GameObject& root, const GameObject& target, Json& out) {
+  std::vector<int> indices;
+  for (const GameObject* o = &target; o && o != &root; o = o->ParentObject())
+    indices.insert(indices.begin(), o->GetTransform().GetSiblingIndex());
+  out = Json::array();
+  for (int i : indices) out.push_back(i);
+}
+
+class CopyWriter : public WriteContext {
+ public:
+  explicit CopyWriter(const GameObject& root) : root_(root) {}
+  Json WriteRef(const Object* target, const TypeInfo*) override {
+    if (!target) return nullptr;
+    const GameObject* object = dynamic_cast<const GameObject*>(target);
+    const Component* component = dynamic_cast<const Component*>(target);
+    if (component) object = &component->GetGameObject();
+    if (object && object->GetTransform().IsChildOf(&root_.GetTransform())) {
+      Json result;
+      IndexPath(root_, *object, result["local"]);
+      if (component) {
+        const auto& list = object->Components();
+        for (size_t k = 0; k < list.size(); ++k)
+          if (list[k].get() == component) result["componentIndex"] = k;
+      }
+      return result;
+    }
+    return Json{{"live", Json::array({target->Slot(), target->Generation()})}};
+  }
+
+ private:
+  const GameObject& root_;
+};
+
+Json SerializeObject(const GameObject& object, CopyWriter& writer, bool root) {
+  Json d;
+  d["name"] = object.Name;
+  if (object.Tag != "Untagged") d["tag"] = object.Tag;
+  if (object.Layer() != 0) d["layer"] = object.Layer();
+  if (!object.ActiveSelf()) d["active"] = false;
+  const Transform& t = object.GetTransform();
+  Vec3 position = root ? t.Position() : t.LocalPosition();
+  Quat rotation = root ? t.Rotation() : t.LocalRotation();
+  Vec3 scale = root ? t.LossyScale() : t.LocalScale();
+  d["position"] = Json::array({position.x, position.y, position.z});
+  d["rotation"] = Json{{"x", rotation.x}, {"y", rotation.y}, {"z", rotation.z}, {"w", rotation.w}};
+  d["scale"] = Json::array({scale.x, scale.y, scale.z});
+  Json components = Json::array();
+  for (const auto& component : object.Components()) {
+    if (component.get() == &t) continue;
+    const TypeInfo* type = component->Type();
+    if (!type || type->Name.empty()) {
+      Log::Warning("[{0}] a component without a registered type is not copied", object.Name);
+      continue;
+    }
+    Json entry = type->WriteFields(component.get(), writer);
+    entry["type"] = type->Name;
+    if (!component->Enabled()) entry["enabled"] = false;
+    components.push_back(std::move(entry));
+  }
+  if (!components.empty()) d["components"] = std::move(components);
+  Json children = Json::array();
+  for (const Transform* child : t.Children())
+    if (!child->GetGameObject().IsDestroyed()) children.push_back(SerializeObject(child->GetGameObject(), writer, false));
+  if (!children.empty()) d["children"] = std::move(children);
+  return d;
+}
+
+bool BuildAll(Builder& builder, const Json& description, Transform* parent, PreparedObjects& out,
+              std::string& error, bool copy) {
+  try {
+    if (description.is_array()) {
+      for (const auto& item : description) out.Roots.push_back(builder.Build(item, parent, nullptr));
+    } else {
+      GameObject* root = builder.Build(description, parent, nullptr);
+      if (copy) builder.SetCopyRoot(root);
+      out.Roots.push_back(root);
+    }
+    Scene* parentScene = parent ? parent->GetGameObject().GetScene() : nullptr;
+    std::vector<Scene*> scenes = Engine::Get().LoadedScenes();
+    if (parentScene && std::find(scenes.begin(), scenes.end(), parentScene) == scenes.end())
+      scenes.push_back(parentScene);
+    builder.ResolveReferences(scenes);
+  } catch (const LoadError& e) {
+    error = e.what();
+    // Children before parents, each detached first (a root may hang under a live parent).
+    std::vector<std::unique_ptr<GameObject>> doomed = std::move(builder.Objects());
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+      (*it)->GetTransform().SetParent(nullptr, false);
+      it->reset();
+    }
+    out.Roots.clear();
+    return false;
+  }
+  out.Objects = std::move(builder.Objects());
+  return true;
+}
+
+}  // namespace
+
+PreparedObjects::PreparedObjects() = default;
+PreparedObjects::~PreparedObjects() {
+  for (auto it = Objects.rbegin(); it != Objects.rend(); ++it) {
+    (*it)->GetTransform().SetParent(nullptr, false);
+    it->reset();
+  }
+}
+PreparedObjects::PreparedObjects(PreparedObjects&&) noexcept = default;
+PreparedObjects& PreparedObjects::operator=(PreparedObjects&&) noexcept = default;
+
+std::vector<GameObject*> PreparedObjects::StartIn(Scene& scene) {
+  for (auto& object : Objects) scene.Adopt(std::move(object));
+  Objects.clear();
+  std::vector<GameObject*> roots = std::move(Roots);
+  Roots.clear();
+  for (GameObject* root : roots) root->BeginLife();
+  return roots;
+}
+
+Json SceneLoader::ExpandTemplates(const Json& description, const std::string& label, int depth) {
+  if (!description.is_object() || !description.contains("template")) return description;
+  if (depth > 16) throw LoadError(label + ": templates nest too deep (a template that includes itself?)");
+  if (!description["template"].is_string()) throw LoadError(label + ": template: expected a path");
+  std::string path = description["template"].get<std::string>();
+  Json expanded = *LoadTemplateAt(path, depth + 1);
+  MergeDescription(expanded, description, label);
+  expanded[InstanceMark] = true;
+  return expanded;
+}
+
+std::shared_ptr<const Json> SceneLoader::LoadTemplate(const std::string& relativePath) {
+  return LoadTemplateAt(relativePath, 0);
+}
+
+std::shared_ptr<const Json> SceneLoader::LoadTemplateAt(const std::string& relativePath, int depth) {
+  auto& cache = TemplateCache();
+  if (auto it = cache.find(relativePath); it != cache.end()) return it->second;
+  Json raw = JsonFile::ReadAsset(relativePath);
+  if (!raw.is_object()) throw LoadError(relativePath + ": a template is one object description");
+  auto expanded = std::make_shared<const Json>(ExpandTemplates(raw, relativePath, depth));
+  Json marked = *expanded;
+  marked[InstanceMark] = true;
+  auto result = std::make_shared<const Json>(std::move(marked));
+  cache[relativePath] = result;
+  return result;
+}
+
+bool SceneLoader::Prepare(const Json& description, const std::string& label, Transform* parent,
+                          PreparedObjects& out, std::string& error) {
+  Builder builder(label);
+  return BuildAll(builder, description, parent, out, error, false);
+}
+
+bool SceneLoader::PrepareScene(const std::string& relativePath, PreparedObjects& out, std::string& sceneName,
+                               std::string& error) {
+  Json file;
+  try {
+    file = JsonFile::ReadAsset(relativePath);
+  } catch (const LoadError& e) {
+    error = e.what();
+    return false;
+  }
+  if (!file.is_object() || !file.contains("objects") || !file["objects"].is_array()) {
+    error = relativePath + ": a scene file is {\"name\": ..., \"objects\": [...]}";
+    return false;
+  }
+  sceneName = file.value("name", relativePath);
+  Builder builder(relativePath);
+  return BuildAll(builder, file["objects"], nullptr, out, error, false);
+}
+
+GameObject* SceneLoader::Instantiate(const Json& description, const std::string& label, Transform* parent) {
+  PreparedObjects prepared;
+  std::string error;
+  if (!Prepare(description, label, parent, prepared, error)) {
+    Log::Error("{0}", error);
+    return nullptr;
+  }
+  Scene& scene = parent && parent->GetGameObject().GetScene() ? *parent->GetGameObject().GetScene()
+                                                               : Engine::Get().ActiveScene();
+  auto roots = prepared.StartIn(scene);
+  return roots.empty() ? nullptr : roots.front();
+}
+
+GameObject* SceneLoader::Instantiate(const GameObject& original, Transform* parent) {
+  Json description = Serialize(original);
+  PreparedObjects prepared;
+  std::string error;
+  Builder builder("copy of " + original.Name);
+  if (!BuildAll(builder, description, nullptr, prepared, error, true)) {
+    Log::Error("{0}", error);
+    return nullptr;
+  }
+  Scene& scene = parent && parent->GetGameObject().GetScene() ? *parent->GetGameObject().GetScene()
+                                                               : Engine::Get().ActiveScene();
+  GameObject* root = prepared.Roots.front();
+  if (parent) root->GetTransform().SetParent(parent, true);
+  prepared.StartIn(scene);
+  return root;
+}
+
+Json SceneLoader::Serialize(const GameObject& root) {
+  CopyWriter writer(root);
+  return SerializeObject(root, writer, true);
+}
+
+}  // namespace sk
