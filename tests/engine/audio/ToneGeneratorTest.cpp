@@ -1,0 +1,92 @@
+// The synthesised tones the game's generated sounds are made of.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <numeric>
+
+#include "engine/audio/ToneGenerator.h"
+
+namespace sk {
+namespace {
+
+using Shape = ToneGenerator::Shape;
+
+ToneGenerator::Spec Make(Shape shape, float frequency, float seconds) {
+  ToneGenerator::Spec spec;
+  spec.Wave = shape;
+  spec.Frequency = frequency;
+  spec.Seconds = seconds;
+  spec.SampleRate = 48000;
+  spec.Amplitude = 0.5f;
+  return spec;
+}
+
+class ToneShapeTest : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(ToneShapeTest, HasItsFrequencyPeakAndNoOffset) {
+  auto samples = ToneGenerator::Generate(Make(GetParam(), 100.0f, 1.0f));
+  ASSERT_EQ(samples.size(), 48000u);
+  // Every shape crosses zero upward once a period.
+  int upward = 0;
+  for (size_t i = 1; i < samples.size(); ++i) upward += samples[i - 1] < 0.0f && samples[i] >= 0.0f;
+  EXPECT_NEAR(upward, 100, 1);
+  auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+  EXPECT_NEAR(*high, 0.5f, 0.01f);
+  EXPECT_NEAR(*low, -0.5f, 0.01f);
+  double mean = std::accumulate(samples.begin(), samples.end(), 0.0) / samples.size();
+  EXPECT_NEAR(mean, 0.0, 0.01);
+  if (GetParam() != Shape::Square) {
+    EXPECT_NEAR(samples[0], 0.0f, 0.01f);  // starts without a click
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ToneShapeTest,
+                         ::testing::Values(Shape::Sine, Shape::Saw, Shape::Square,
+                                           Shape::Triangle));
+
+TEST(ToneGeneratorTest, WholeCyclesLoopWithoutASeam) {
+  auto spec = Make(Shape::Sine, 440.0f, 0.1f);  // 0.1 s is 44 periods
+  spec.Seconds = 0.101f;                        // 44.44 periods asked for
+  spec.WholeCycles = true;
+  auto samples = ToneGenerator::Generate(spec);
+  EXPECT_NEAR(samples.size(), 48000.0 * 44.0 / 440.0, 1.0);
+  // The sample after the last is the first again: the step across the seam is an ordinary one.
+  float step = 2.0f * std::numbers::pi_v<float> * 440.0f / 48000.0f * 0.5f;
+  EXPECT_LT(std::abs(samples.front() - samples.back()), step * 1.01f);
+}
+
+TEST(ToneGeneratorTest, FadeRisesFromAndFallsToSilence) {
+  auto spec = Make(Shape::Square, 100.0f, 0.5f);
+  spec.FadeSeconds = 0.05f;
+  auto samples = ToneGenerator::Generate(spec);
+  EXPECT_EQ(samples.front(), 0.0f);
+  EXPECT_EQ(samples.back(), 0.0f);
+  EXPECT_NEAR(std::abs(samples[1200]), 0.25f, 0.01f);  // half way through the fade in
+  EXPECT_FLOAT_EQ(std::abs(samples[12000]), 0.5f);     // full level in the middle
+}
+
+TEST(ToneGeneratorTest, AmplitudeIsClampedToFullScale) {
+  auto spec = Make(Shape::Sine, 100.0f, 0.1f);
+  spec.Amplitude = 4.0f;
+  auto samples = ToneGenerator::Generate(spec);
+  EXPECT_NEAR(*std::max_element(samples.begin(), samples.end()), 1.0f, 1e-4f);
+}
+
+TEST(ToneGeneratorTest, UnusableSpecsGiveNothing) {
+  const float nan = std::nanf("");
+  for (auto spec : {Make(Shape::Sine, 0.0f, 1.0f), Make(Shape::Sine, -5.0f, 1.0f),
+                    Make(Shape::Sine, 440.0f, 0.0f), Make(Shape::Sine, nan, 1.0f),
+                    Make(Shape::Sine, 440.0f, std::numeric_limits<float>::infinity())}) {
+    EXPECT_TRUE(ToneGenerator::Generate(spec).empty())
+        << spec.Frequency << " Hz, " << spec.Seconds << " s";
+  }
+  auto noRate = Make(Shape::Sine, 440.0f, 1.0f);
+  noRate.SampleRate = 0;
+  EXPECT_TRUE(ToneGenerator::Generate(noRate).empty());
+}
+
+}  // namespace
+}  // namespace sk
