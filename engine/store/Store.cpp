@@ -15,6 +15,11 @@
 
 namespace sk {
 
+Store& Store::Default() {
+  static Store store;
+  return store;
+}
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -40,6 +40,10 @@ public:
   // Receives one line of text per problem.
   using ProblemSink = std::function<void(const std::string&)>;
 
+  // The player's store, shared by every scene: the one engine service for saved data.
+  // It keeps values in memory until the game (or a test) opens a file with Open.
+  static Store& Default();
+
   // Until Open succeeds the store keeps values in memory only.
   Store();
   ~Store();
