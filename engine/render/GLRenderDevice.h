@@ -1,0 +1,42 @@
+#pragma once
+// The OpenGL 3.3 core render device. It draws into its own framebuffer (multisampled when
+// the quality level asks for it), resolves it, and copies it to the window at EndFrame, so
+// ReadPixels reads exactly the finished frame whatever the window system does with swaps.
+//
+// Per frame: sun shadow map (depth pass of the casters), sky, opaque items grouped by
+// material, transparent items far to near, particles and ribbons, then the UI.
+#include "engine/render/RenderDevice.h"
+
+#include <memory>
+#include <string>
+
+namespace sk {
+
+class Window;
+
+class GLRenderDevice : public RenderDevice {
+ public:
+  // Needs the window's context current. On failure (a program does not compile, the
+  // framebuffer is incomplete) returns null and sets error.
+  static std::unique_ptr<GLRenderDevice> Create(Window& window, std::string& error);
+  ~GLRenderDevice() override;
+
+  std::string Name() const override;
+  int Width() const override;
+  int Height() const override;
+  bool ReadPixels(Image& out) override;
+
+  // Samples per pixel actually used (the quality level's, clamped to what the driver allows).
+  int Samples() const;
+
+ protected:
+  void RenderFrame() override;
+  void OnQualityChanged() override;
+
+ private:
+  struct Impl;
+  explicit GLRenderDevice(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sk

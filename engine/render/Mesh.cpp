@@ -1,0 +1,424 @@
+#include "engine/render/Mesh.h"
+
+#include <fmt/format.h>
+#include <tiny_obj_loader.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <numbers>
+#include <tuple>
+
+namespace sk {
+
+Mesh::Mesh(const Mesh& other)
+    : Name(other.Name),
+      vertices_(other.vertices_),
+      normals_(other.normals_),
+      uv_(other.uv_),
+      colors_(other.colors_),
+      triangles_(other.triangles_),
+      subMeshes_(other.subMeshes_),
+      bounds_(other.bounds_),
+      revision_(other.revision_) {}
+
+Mesh& Mesh::operator=(const Mesh& other) {
+  if (this == &other) return *this;
+  Name = other.Name;
+  vertices_ = other.vertices_;
+  normals_ = other.normals_;
+  uv_ = other.uv_;
+  colors_ = other.colors_;
+  triangles_ = other.triangles_;
+  subMeshes_ = other.subMeshes_;
+  bounds_ = other.bounds_;
+  Touch();
+  return *this;
+}
+
+void Mesh::SetVertices(std::vector<Vec3> vertices) {
+  vertices_ = std::move(vertices);
+  RecalculateBounds();
+  Touch();
+}
+
+void Mesh::SetNormals(std::vector<Vec3> normals) {
+  normals_ = std::move(normals);
+  Touch();
+}
+
+void Mesh::SetUv(std::vector<Vec2> uv) {
+  uv_ = std::move(uv);
+  Touch();
+}
+
+void Mesh::SetColors(std::vector<Color> colors) {
+  colors_ = std::move(colors);
+  Touch();
+}
+
+std::vector<Vec3>& Mesh::EditVertices() {
+  Touch();
+  return vertices_;
+}
+
+std::vector<Vec3>& Mesh::EditNormals() {
+  Touch();
+  return normals_;
+}
+
+std::vector<Color>& Mesh::EditColors() {
+  Touch();
+  return colors_;
+}
+
+void Mesh::SetTriangles(std::vector<uint32_t> triangles) {
+  triangles_ = std::move(triangles);
+  subMeshes_.assign(1, SubMesh{0, static_cast<uint32_t>(triangles_.size())});
+  Touch();
+}
+
+void Mesh::SetSubMeshes(const std::vector<std::vector<uint32_t>>& subMeshTriangles) {
+  triangles_.clear();
+  subMeshes_.clear();
+  for (const auto& list : subMeshTriangles) {
+    subMeshes_.push_back(SubMesh{static_cast<uint32_t>(triangles_.size()), static_cast<uint32_t>(list.size())});
+    triangles_.insert(triangles_.end(), list.begin(), list.end());
+  }
+  Touch();
+}
+
+std::vector<uint32_t> Mesh::SubMeshTriangles(int index) const {
+  SubMesh range = GetSubMesh(index);
+  auto begin = triangles_.begin() + range.IndexStart;
+  return std::vector<uint32_t>(begin, begin + range.IndexCount);
+}
+
+void Mesh::Clear() {
+  vertices_.clear();
+  normals_.clear();
+  uv_.clear();
+  colors_.clear();
+  triangles_.clear();
+  subMeshes_.clear();
+  bounds_ = Bounds();
+  Touch();
+}
+
+void Mesh::RecalculateNormals() {
+  std::vector<Vec3> normals(vertices_.size(), Vec3(0.0f));
+  for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
+    uint32_t a = triangles_[i], b = triangles_[i + 1], c = triangles_[i + 2];
+    if (a >= vertices_.size() || b >= vertices_.size() || c >= vertices_.size()) continue;
+    // The cross product's length is twice the area: larger faces weigh more.
+    Vec3 face = glm::cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
+    normals[a] += face;
+    normals[b] += face;
+    normals[c] += face;
+  }
+  for (auto& n : normals) {
+    float length = glm::length(n);
+    n = length > 1e-12f ? n / length : Vec3(0.0f, 1.0f, 0.0f);
+  }
+  normals_ = std::move(normals);
+  Touch();
+}
+
+void Mesh::RecalculateBounds() {
+  if (vertices_.empty()) {
+    bounds_ = Bounds();
+    return;
+  }
+  Vec3 min = vertices_.front(), max = vertices_.front();
+  for (const auto& v : vertices_) {
+    min = glm::min(min, v);
+    max = glm::max(max, v);
+  }
+  bounds_ = Bounds::FromMinMax(min, max);
+}
+
+std::string Mesh::Validate() const {
+  size_t count = vertices_.size();
+  if (!normals_.empty() && normals_.size() != count)
+    return fmt::format("{0} normals for {1} vertices", normals_.size(), count);
+  if (!uv_.empty() && uv_.size() != count) return fmt::format("{0} uvs for {1} vertices", uv_.size(), count);
+  if (!colors_.empty() && colors_.size() != count)
+    return fmt::format("{0} colours for {1} vertices", colors_.size(), count);
+  for (const auto& range : subMeshes_)
+    if (range.IndexCount % 3 != 0)
+      return fmt::format("a sub-mesh has {0} indices, not a multiple of 3", range.IndexCount);
+  for (size_t i = 0; i < triangles_.size(); ++i)
+    if (triangles_[i] >= count)
+      return fmt::format("index {0} at position {1} is past the {2} vertices", triangles_[i], i, count);
+  return {};
+}
+
+// --- primitives ----------------------------------------------------------------------------
+
+namespace {
+
+// Collects vertices and triangles of a primitive, then hands them to a Mesh.
+struct Builder {
+  std::vector<Vec3> Vertices;
+  std::vector<Vec3> Normals;
+  std::vector<Vec2> Uv;
+  std::vector<uint32_t> Triangles;
+
+  uint32_t Add(Vec3 position, Vec3 normal, Vec2 uv) {
+    Vertices.push_back(position);
+    Normals.push_back(normal);
+    Uv.push_back(uv);
+    return static_cast<uint32_t>(Vertices.size() - 1);
+  }
+
+  void Triangle(uint32_t a, uint32_t b, uint32_t c) { Triangles.insert(Triangles.end(), {a, b, c}); }
+
+  // A grid on the face through centre spanned by u and v (full edge vectors). With
+  // cross(u, v) the outward normal the triangles wind clockwise seen from outside.
+  void Grid(Vec3 center, Vec3 u, Vec3 v, int divisionsU, int divisionsV) {
+    Vec3 normal = glm::normalize(glm::cross(u, v));
+    uint32_t first = static_cast<uint32_t>(Vertices.size());
+    for (int j = 0; j <= divisionsV; ++j)
+      for (int i = 0; i <= divisionsU; ++i) {
+        float s = static_cast<float>(i) / static_cast<float>(divisionsU);
+        float t = static_cast<float>(j) / static_cast<float>(divisionsV);
+        Add(center + u * (s - 0.5f) + v * (t - 0.5f), normal, Vec2(s, t));
+      }
+    auto index = [&](int i, int j) { return first + static_cast<uint32_t>(j * (divisionsU + 1) + i); };
+    for (int j = 0; j < divisionsV; ++j)
+      for (int i = 0; i < divisionsU; ++i) {
+        Triangle(index(i, j), index(i + 1, j), index(i + 1, j + 1));
+        Triangle(index(i, j), index(i + 1, j + 1), index(i, j + 1));
+      }
+  }
+
+  Mesh Build(std::string name) {
+    Mesh mesh;
+    mesh.Name = std::move(name);
+    mesh.SetVertices(std::move(Vertices));
+    mesh.SetNormals(std::move(Normals));
+    mesh.SetUv(std::move(Uv));
+    mesh.SetTriangles(std::move(Triangles));
+    return mesh;
+  }
+};
+
+}  // namespace
+
+Mesh Mesh::Box(Vec3 size, int subdivisions) {
+  int n = std::max(1, subdivisions);
+  Vec3 h = size * 0.5f;
+  Vec3 x(size.x, 0, 0), y(0, size.y, 0), z(0, 0, size.z);
+  Builder b;
+  b.Grid(Vec3(h.x, 0, 0), y, z, n, n);   // +x
+  b.Grid(Vec3(-h.x, 0, 0), z, y, n, n);  // -x
+  b.Grid(Vec3(0, h.y, 0), z, x, n, n);   // +y
+  b.Grid(Vec3(0, -h.y, 0), x, z, n, n);  // -y
+  b.Grid(Vec3(0, 0, h.z), x, y, n, n);   // +z
+  b.Grid(Vec3(0, 0, -h.z), y, x, n, n);  // -z
+  return b.Build("Box");
+}
+
+Mesh Mesh::Plane(Vec2 size, int subdivisionsX, int subdivisionsZ) {
+  Builder b;
+  // cross(z, x) = +y; the grid's first axis is z here, so swap the counts.
+  b.Grid(Vec3(0.0f), Vec3(0, 0, size.y), Vec3(size.x, 0, 0), std::max(1, subdivisionsZ), std::max(1, subdivisionsX));
+  return b.Build("Plane");
+}
+
+Mesh Mesh::Cylinder(float radius, float height, int segments, bool caps) {
+  int n = std::max(3, segments);
+  float h = height * 0.5f;
+  Builder b;
+  auto ring = [&](int i) {
+    float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
+    // Angle 0 points along +z and increases toward +x.
+    return Vec3(std::sin(angle), 0.0f, std::cos(angle));
+  };
+  // Side: a seam column is duplicated so the uvs wrap.
+  uint32_t first = static_cast<uint32_t>(b.Vertices.size());
+  for (int i = 0; i <= n; ++i) {
+    Vec3 dir = ring(i);
+    float u = static_cast<float>(i) / static_cast<float>(n);
+    b.Add(dir * radius + Vec3(0, -h, 0), dir, Vec2(u, 0));
+    b.Add(dir * radius + Vec3(0, h, 0), dir, Vec2(u, 1));
+  }
+  for (int i = 0; i < n; ++i) {
+    uint32_t bottom0 = first + 2 * i, top0 = bottom0 + 1, bottom1 = bottom0 + 2, top1 = bottom0 + 3;
+    // Column i + 1 lies toward +x of column i, which is to the left seen from outside.
+    b.Triangle(bottom0, top1, top0);
+    b.Triangle(bottom0, bottom1, top1);
+  }
+  if (caps) {
+    for (int side = 0; side < 2; ++side) {
+      float y = side == 0 ? h : -h;
+      Vec3 normal(0, side == 0 ? 1.0f : -1.0f, 0);
+      uint32_t center = b.Add(Vec3(0, y, 0), normal, Vec2(0.5f));
+      uint32_t rim = static_cast<uint32_t>(b.Vertices.size());
+      for (int i = 0; i < n; ++i) {
+        Vec3 dir = ring(i);
+        b.Add(dir * radius + Vec3(0, y, 0), normal, Vec2(0.5f + dir.x * 0.5f, 0.5f + dir.z * 0.5f));
+      }
+      for (int i = 0; i < n; ++i) {
+        uint32_t a = rim + static_cast<uint32_t>(i), c = rim + static_cast<uint32_t>((i + 1) % n);
+        if (side == 0)
+          b.Triangle(center, a, c);
+        else
+          b.Triangle(center, c, a);
+      }
+    }
+  }
+  return b.Build("Cylinder");
+}
+
+Mesh Mesh::Sphere(float radius, int segments, int rings) {
+  int n = std::max(3, segments);
+  int m = std::max(2, rings);
+  float pi = std::numbers::pi_v<float>;
+  Builder b;
+  for (int j = 0; j <= m; ++j) {
+    float polar = pi * static_cast<float>(j) / static_cast<float>(m);  // 0 at the top
+    for (int i = 0; i <= n; ++i) {
+      float azimuth = 2.0f * pi * static_cast<float>(i) / static_cast<float>(n);
+      Vec3 dir(std::sin(polar) * std::sin(azimuth), std::cos(polar), std::sin(polar) * std::cos(azimuth));
+      if (j == 0 || j == m) dir = Vec3(0, j == 0 ? 1.0f : -1.0f, 0);
+      b.Add(dir * radius, dir,
+            Vec2(static_cast<float>(i) / static_cast<float>(n), 1.0f - static_cast<float>(j) / static_cast<float>(m)));
+    }
+  }
+  auto index = [&](int i, int j) { return static_cast<uint32_t>(j * (n + 1) + i); };
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < n; ++i) {
+      uint32_t upper0 = index(i, j), upper1 = index(i + 1, j);
+      uint32_t lower0 = index(i, j + 1), lower1 = index(i + 1, j + 1);
+      // The pole rows are fans: skip the triangle that would have no area.
+      if (j != 0) b.Triangle(upper0, lower1, upper1);
+      if (j != m - 1) b.Triangle(upper0, lower0, lower1);
+    }
+  return b.Build("Sphere");
+}
+
+Mesh Mesh::Wedge(Vec3 size) {
+  Vec3 h = size * 0.5f;
+  Builder b;
+  auto quad = [&](Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3) {
+    // Corners clockwise seen from outside.
+    Vec3 normal = glm::normalize(glm::cross(p1 - p0, p2 - p0));
+    uint32_t a = b.Add(p0, normal, Vec2(0, 0)), c = b.Add(p1, normal, Vec2(0, 1));
+    uint32_t d = b.Add(p2, normal, Vec2(1, 1)), e = b.Add(p3, normal, Vec2(1, 0));
+    b.Triangle(a, c, d);
+    b.Triangle(a, d, e);
+  };
+  auto triangle = [&](Vec3 p0, Vec3 p1, Vec3 p2) {
+    Vec3 normal = glm::normalize(glm::cross(p1 - p0, p2 - p0));
+    b.Triangle(b.Add(p0, normal, Vec2(0, 0)), b.Add(p1, normal, Vec2(0, 1)), b.Add(p2, normal, Vec2(1, 0)));
+  };
+  Vec3 frontLeft(-h.x, -h.y, -h.z), frontRight(h.x, -h.y, -h.z);
+  Vec3 backLeft(-h.x, -h.y, h.z), backRight(h.x, -h.y, h.z);
+  Vec3 topLeft(-h.x, h.y, h.z), topRight(h.x, h.y, h.z);
+  quad(frontLeft, frontRight, backRight, backLeft);  // bottom, seen from below
+  quad(backRight, topRight, topLeft, backLeft);      // back (+z)
+  quad(frontLeft, topLeft, topRight, frontRight);    // slope
+  triangle(frontLeft, backLeft, topLeft);            // left side (-x)
+  triangle(frontRight, topRight, backRight);         // right side (+x)
+  return b.Build("Wedge");
+}
+
+// --- OBJ -----------------------------------------------------------------------------------
+
+std::optional<Mesh> Mesh::LoadObj(const std::string& path, std::string& error) {
+  if (!std::filesystem::is_regular_file(path)) {
+    error = fmt::format("cannot read mesh '{0}': no such file", path);
+    return std::nullopt;
+  }
+  tinyobj::ObjReaderConfig config;
+  config.triangulate = true;
+  config.vertex_color = true;
+  config.mtl_search_path = std::filesystem::path(path).parent_path().string();
+  tinyobj::ObjReader reader;
+  if (!reader.ParseFromFile(path, config)) {
+    std::string why = reader.Error();
+    while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
+    error = fmt::format("cannot read mesh '{0}': {1}", path, why.empty() ? "parse error" : why);
+    return std::nullopt;
+  }
+  const auto& attrib = reader.GetAttrib();
+  const auto& shapes = reader.GetShapes();
+
+  // OBJ files are right-handed; mirroring x turns their counter-clockwise front faces into
+  // our clockwise ones without reordering the indices.
+  std::vector<Vec3> vertices;
+  std::vector<Vec3> normals;
+  std::vector<Vec2> uv;
+  std::vector<Color> colors;
+  bool hasNormals = true, hasUv = false, hasColors = !attrib.colors.empty();
+  std::map<std::tuple<int, int, int>, uint32_t> unique;
+  std::vector<int> materialOrder;
+  std::map<int, std::vector<uint32_t>> byMaterial;
+
+  for (const auto& shape : shapes) {
+    const auto& ids = shape.mesh.indices;
+    for (size_t face = 0; face * 3 + 2 < ids.size(); ++face) {
+      int material = face < shape.mesh.material_ids.size() ? shape.mesh.material_ids[face] : -1;
+      if (!byMaterial.contains(material)) materialOrder.push_back(material);
+      auto& list = byMaterial[material];
+      for (int corner = 0; corner < 3; ++corner) {
+        const tinyobj::index_t& id = ids[face * 3 + static_cast<size_t>(corner)];
+        if (id.vertex_index < 0 || static_cast<size_t>(id.vertex_index) * 3 + 2 >= attrib.vertices.size()) {
+          error = fmt::format("cannot read mesh '{0}': face {1} uses a vertex that does not exist", path, face + 1);
+          return std::nullopt;
+        }
+        auto key = std::make_tuple(id.vertex_index, id.normal_index, id.texcoord_index);
+        auto found = unique.find(key);
+        if (found != unique.end()) {
+          list.push_back(found->second);
+          continue;
+        }
+        size_t v = static_cast<size_t>(id.vertex_index) * 3;
+        vertices.emplace_back(-attrib.vertices[v], attrib.vertices[v + 1], attrib.vertices[v + 2]);
+        if (id.normal_index >= 0 && static_cast<size_t>(id.normal_index) * 3 + 2 < attrib.normals.size()) {
+          size_t n = static_cast<size_t>(id.normal_index) * 3;
+          normals.emplace_back(-attrib.normals[n], attrib.normals[n + 1], attrib.normals[n + 2]);
+        } else {
+          hasNormals = false;
+          normals.emplace_back(0.0f);
+        }
+        if (id.texcoord_index >= 0 && static_cast<size_t>(id.texcoord_index) * 2 + 1 < attrib.texcoords.size()) {
+          size_t t = static_cast<size_t>(id.texcoord_index) * 2;
+          uv.emplace_back(attrib.texcoords[t], attrib.texcoords[t + 1]);
+          hasUv = true;
+        } else {
+          uv.emplace_back(0.0f);
+        }
+        if (hasColors && v + 2 < attrib.colors.size())
+          colors.emplace_back(attrib.colors[v], attrib.colors[v + 1], attrib.colors[v + 2], 1.0f);
+        else
+          colors.emplace_back(1.0f);
+        uint32_t index = static_cast<uint32_t>(vertices.size() - 1);
+        unique.emplace(key, index);
+        list.push_back(index);
+      }
+    }
+  }
+  if (vertices.empty()) {
+    error = fmt::format("cannot read mesh '{0}': the file has no faces", path);
+    return std::nullopt;
+  }
+
+  Mesh mesh;
+  mesh.Name = std::filesystem::path(path).stem().string();
+  mesh.SetVertices(std::move(vertices));
+  if (hasUv) mesh.SetUv(std::move(uv));
+  if (hasColors) mesh.SetColors(std::move(colors));
+  std::vector<std::vector<uint32_t>> lists;
+  for (int material : materialOrder) lists.push_back(std::move(byMaterial[material]));
+  mesh.SetSubMeshes(lists);
+  if (hasNormals)
+    mesh.SetNormals(std::move(normals));
+  else
+    mesh.RecalculateNormals();
+  return mesh;
+}
+
+}  // namespace sk

@@ -1,0 +1,31 @@
+#pragma once
+// A render device without a GPU: it culls, fits shadows, selects lights and keeps budgets
+// exactly like the GL device, and draws nothing. Headless runs and tests use it.
+#include "engine/render/RenderDevice.h"
+
+namespace sk {
+
+class NullRenderDevice : public RenderDevice {
+ public:
+  explicit NullRenderDevice(int width = 1280, int height = 720);
+
+  std::string Name() const override { return "null"; }
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  void Resize(int width, int height);
+
+  // There are no pixels: always false.
+  bool ReadPixels(Image& out) override;
+
+  int FramesRendered() const { return frames_; }
+
+ protected:
+  void RenderFrame() override;
+
+ private:
+  int width_;
+  int height_;
+  int frames_ = 0;
+};
+
+}  // namespace sk

@@ -1,0 +1,14 @@
+#include "engine/render/QualityLevel.h"
+
+namespace sk {
+
+std::vector<QualityLevel> QualityLevel::DefaultLevels() {
+  return {
+      {"Low", false, 512, 30.0f, 300, 1},
+      {"Medium", true, 1024, 50.0f, 1000, 1},
+      {"High", true, 2048, 80.0f, 3000, 4},
+      {"Ultra", true, 4096, 120.0f, 8000, 8},
+  };
+}
+
+}  // namespace sk
