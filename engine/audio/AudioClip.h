@@ -3,9 +3,9 @@
 // synthesised. Shared between the voices that play it (they hold it by shared_ptr), so the
 // buffer lives as long as anything may still play it.
 //
-// A clip never fails to exist: a file that is missing or unreadable is reported through the
-// device's log, naming the path, and becomes a short silent placeholder, so the game runs
-// on without that sound. Mono clips can be placed in 3D; stereo clips always play 2D.
+// A clip never fails to exist: a file that is missing or unreadable is an error in the
+// engine log, naming the path, and becomes a short silent placeholder, so the game runs on
+// without that sound. Mono clips can be placed in 3D; stereo clips always play 2D.
 #include <memory>
 #include <span>
 #include <string>

@@ -3,6 +3,7 @@
 #include <AL/al.h>
 
 #include <algorithm>
+#include <cassert>
 
 namespace sk {
 
@@ -46,6 +47,7 @@ unsigned AudioSourcePool::Acquire() {
 
 void AudioSourcePool::Release(unsigned source) {
   if (source == 0) return;
+  assert(std::find(free_.begin(), free_.end(), source) == free_.end() && "source released twice");
   alSourceStop(source);
   alSourcei(source, AL_BUFFER, 0);
   alGetError();

@@ -62,7 +62,6 @@ void AudioVoice::SetClip(std::shared_ptr<AudioClip> clip) {
   }
   clip_ = std::move(clip);
   pendingTime_ = 0.0f;
-  paused_ = false;
   if (device_ && clip_ && clip_->Channels() != 1 && blend_ > 0.0f) {
     Log::Warning("Audio clip '{0}' is stereo; it plays 2D, without position", clip_->Name());
   }
@@ -126,13 +125,11 @@ bool AudioVoice::Play() {
   // Started in one call so the 3D and the 2D part stay sample-aligned.
   PlayAll(sources);
   pendingTime_ = 0.0f;
-  paused_ = false;
   return true;
 }
 
 void AudioVoice::Stop() {
   pendingTime_ = 0.0f;
-  paused_ = false;
   if (!device_) return;
   device_->Bind();
   Release(main_);
@@ -150,7 +147,6 @@ void AudioVoice::Pause() {
     if (state == AL_PLAYING) playing.push_back(source);
   }
   PauseAll(playing);
-  paused_ = true;
 }
 
 void AudioVoice::UnPause() {
@@ -163,7 +159,6 @@ void AudioVoice::UnPause() {
     if (state == AL_PAUSED) paused.push_back(source);
   }
   PlayAll(paused);
-  paused_ = false;
 }
 
 bool AudioVoice::IsPlaying() const { return device_ && State(main_) == AL_PLAYING; }
@@ -253,7 +248,7 @@ void AudioVoice::SetMinDistance(float distance) {
 
 void AudioVoice::SetMaxDistance(float distance) {
   if (std::isnan(distance)) return;
-  maxDistance_ = std::max(distance, minDistance_);
+  maxDistance_ = std::clamp(distance, minDistance_, FLT_MAX);  // "no limit" is the largest float
   if (!device_) return;
   device_->Bind();
   ApplyDistances(main_.Spatial);
@@ -292,7 +287,6 @@ bool AudioVoice::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volum
     if (source) sources.push_back(source);
   }
   PlayAll(sources);
-  if (paused_ && !main_.Any()) paused_ = false;
   oneShots_.push_back(std::move(shot));
   return true;
 }

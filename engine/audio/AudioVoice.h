@@ -123,7 +123,6 @@ private:
   float maxDistance_ = 500.0f;
   AudioRolloff rolloff_ = AudioRolloff::Logarithmic;
   float pendingTime_ = 0.0f;  // where the next Play starts
-  bool paused_ = false;
   Layers main_;
   std::vector<Layers> oneShots_;  // oldest first
 };
