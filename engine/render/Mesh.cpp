@@ -108,14 +108,23 @@ void Mesh::Clear() {
 
 void Mesh::RecalculateNormals() {
   std::vector<Vec3> normals(vertices_.size(), Vec3(0.0f));
+  auto angle = [](Vec3 u, Vec3 v) {
+    float lengths = glm::length(u) * glm::length(v);
+    return lengths > 0.0f ? std::acos(std::clamp(glm::dot(u, v) / lengths, -1.0f, 1.0f)) : 0.0f;
+  };
   for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
     uint32_t a = triangles_[i], b = triangles_[i + 1], c = triangles_[i + 2];
     if (a >= vertices_.size() || b >= vertices_.size() || c >= vertices_.size()) continue;
-    // The cross product's length is twice the area: larger faces weigh more.
-    Vec3 face = glm::cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
-    normals[a] += face;
-    normals[b] += face;
-    normals[c] += face;
+    Vec3 pa = vertices_[a], pb = vertices_[b], pc = vertices_[c];
+    Vec3 face = glm::cross(pb - pa, pc - pa);
+    float length = glm::length(face);
+    if (length <= 0.0f) continue;
+    face /= length;
+    // Weighting by the corner's angle makes the result independent of how faces are split
+    // into triangles.
+    normals[a] += face * angle(pb - pa, pc - pa);
+    normals[b] += face * angle(pc - pb, pa - pb);
+    normals[c] += face * angle(pa - pc, pb - pc);
   }
   for (auto& n : normals) {
     float length = glm::length(n);
@@ -346,8 +355,9 @@ std::optional<Mesh> Mesh::LoadObj(const std::string& path, std::string& error) {
   const auto& attrib = reader.GetAttrib();
   const auto& shapes = reader.GetShapes();
 
-  // OBJ files are right-handed; mirroring x turns their counter-clockwise front faces into
-  // our clockwise ones without reordering the indices.
+  // OBJ files are right-handed with counter-clockwise fronts. Mirroring x brings the
+  // geometry into our frame, where the same corners still run counter-clockwise seen from
+  // the front, so each face's corners are also reversed to make its front clockwise.
   std::vector<Vec3> vertices;
   std::vector<Vec3> normals;
   std::vector<Vec2> uv;
@@ -363,7 +373,7 @@ std::optional<Mesh> Mesh::LoadObj(const std::string& path, std::string& error) {
       int material = face < shape.mesh.material_ids.size() ? shape.mesh.material_ids[face] : -1;
       if (!byMaterial.contains(material)) materialOrder.push_back(material);
       auto& list = byMaterial[material];
-      for (int corner = 0; corner < 3; ++corner) {
+      for (int corner : {0, 2, 1}) {
         const tinyobj::index_t& id = ids[face * 3 + static_cast<size_t>(corner)];
         if (id.vertex_index < 0 || static_cast<size_t>(id.vertex_index) * 3 + 2 >= attrib.vertices.size()) {
           error = fmt::format("cannot read mesh '{0}': face {1} uses a vertex that does not exist", path, face + 1);

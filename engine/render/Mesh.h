@@ -66,8 +66,8 @@ class Mesh {
   size_t TriangleCount() const { return triangles_.size() / 3; }
   void Clear();
 
-  // Smooth normals: each vertex gets the area-weighted sum of the faces that use it.
-  // Faces meet smoothly only where they share vertex indices.
+  // Smooth normals: each vertex gets the sum of the faces that use it, weighted by the angle
+  // of the face at that vertex. Faces meet smoothly only where they share vertex indices.
   void RecalculateNormals();
   void RecalculateBounds();
   const Bounds& GetBounds() const { return bounds_; }

@@ -1,0 +1,273 @@
+#include "engine/render/Mesh.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <numbers>
+
+namespace sk {
+namespace {
+
+void ExpectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-5f) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.y, expected.y, tolerance);
+  EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+// Volume enclosed by the triangles, positive when every face winds with its normal outward.
+float SignedVolume(const Mesh& mesh) {
+  const auto& v = mesh.Vertices();
+  const auto& t = mesh.Triangles();
+  double volume = 0.0;
+  for (size_t i = 0; i + 2 < t.size(); i += 3) volume += glm::dot(v[t[i]], glm::cross(v[t[i + 1]], v[t[i + 2]]));
+  return static_cast<float>(volume / 6.0);
+}
+
+struct PrimitiveCase {
+  const char* Name;
+  std::function<Mesh()> Make;
+  size_t Triangles;
+  bool Closed;
+  float Volume;  // of the closed shape (0 for the plane)
+};
+
+class PrimitiveTest : public ::testing::TestWithParam<PrimitiveCase> {};
+
+TEST_P(PrimitiveTest, TrianglesWindOutwardAndAgreeWithNormals) {
+  const PrimitiveCase& c = GetParam();
+  Mesh mesh = c.Make();
+  EXPECT_EQ(mesh.Validate(), "");
+  EXPECT_EQ(mesh.TriangleCount(), c.Triangles);
+  ASSERT_EQ(mesh.Normals().size(), mesh.VertexCount());
+  ASSERT_EQ(mesh.Uv().size(), mesh.VertexCount());
+  const auto& v = mesh.Vertices();
+  const auto& n = mesh.Normals();
+  const auto& t = mesh.Triangles();
+  // The solid's centroid (of its tetrahedra to the origin); the bounds' centre for the plane.
+  Vec3 centre = mesh.GetBounds().Center;
+  if (c.Closed) {
+    Vec3 sum(0.0f);
+    float volume = 0.0f;
+    for (size_t i = 0; i < t.size(); i += 3) {
+      float part = glm::dot(v[t[i]], glm::cross(v[t[i + 1]], v[t[i + 2]]));
+      sum += part * (v[t[i]] + v[t[i + 1]] + v[t[i + 2]]) / 4.0f;
+      volume += part;
+    }
+    centre = sum / volume;
+  }
+  for (size_t i = 0; i < t.size(); i += 3) {
+    Vec3 a = v[t[i]], b = v[t[i + 1]], d = v[t[i + 2]];
+    Vec3 face = glm::cross(b - a, d - a);
+    ASSERT_GT(glm::length(face), 1e-7f) << "triangle " << i / 3 << " has no area";
+    Vec3 mid = (a + b + d) / 3.0f;
+    // The front (clockwise) side faces away from the middle of the shape...
+    if (c.Closed) {
+      EXPECT_GT(glm::dot(face, mid - centre), 0.0f) << "triangle " << i / 3 << " faces inward";
+    } else {
+      EXPECT_GT(face.y, 0.0f) << "plane triangle " << i / 3 << " faces down";
+    }
+    // ...and the stored normals lean the same way as the winding.
+    for (size_t k = 0; k < 3; ++k) {
+      EXPECT_NEAR(glm::length(n[t[i + k]]), 1.0f, 1e-4f);
+      EXPECT_GT(glm::dot(n[t[i + k]], face), 0.0f) << "triangle " << i / 3 << " corner " << k;
+    }
+  }
+  if (c.Closed) {
+    EXPECT_NEAR(SignedVolume(mesh), c.Volume, c.Volume * 0.03f);
+  }
+}
+
+const float Pi = std::numbers::pi_v<float>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Primitives, PrimitiveTest,
+    ::testing::Values(
+        PrimitiveCase{"Box", [] { return Mesh::Box(Vec3(1, 2, 3)); }, 12, true, 6.0f},
+        PrimitiveCase{"BoxSubdivided", [] { return Mesh::Box(Vec3(2.0f), 3); }, 6 * 9 * 2, true, 8.0f},
+        PrimitiveCase{"Cylinder", [] { return Mesh::Cylinder(0.5f, 2.0f, 64); }, 64 * 4, true, Pi * 0.25f * 2.0f},
+        PrimitiveCase{"Sphere", [] { return Mesh::Sphere(1.0f, 48, 32); }, 2 * 48 * 31, true, 4.0f / 3.0f * Pi},
+        PrimitiveCase{"Wedge", [] { return Mesh::Wedge(Vec3(2, 1, 4)); }, 8, true, 4.0f},
+        PrimitiveCase{"Plane", [] { return Mesh::Plane(Vec2(4, 6), 3, 2); }, 12, false, 0.0f}),
+    [](const ::testing::TestParamInfo<PrimitiveCase>& info) { return info.param.Name; });
+
+TEST(MeshTest, OpenCylinderHasNoCaps) {
+  Mesh open = Mesh::Cylinder(0.5f, 1.0f, 10, false);
+  EXPECT_EQ(open.TriangleCount(), 20u);
+  for (const auto& n : open.Normals()) EXPECT_NEAR(n.y, 0.0f, 1e-6f);
+}
+
+TEST(MeshTest, PrimitiveBoundsMatchTheirSize) {
+  ExpectNear(Mesh::Box(Vec3(1, 2, 3)).GetBounds().Size(), Vec3(1, 2, 3));
+  ExpectNear(Mesh::Cylinder(0.5f, 2.0f, 16).GetBounds().Size(), Vec3(1, 2, 1), 1e-3f);
+  ExpectNear(Mesh::Wedge(Vec3(2, 1, 4)).GetBounds().Size(), Vec3(2, 1, 4));
+  ExpectNear(Mesh::Plane(Vec2(4, 6)).GetBounds().Size(), Vec3(4, 0, 6));
+  ExpectNear(Mesh::Box(Vec3(1, 2, 3)).GetBounds().Center, Vec3(0.0f));
+}
+
+TEST(MeshTest, RecalculateNormalsOfABoxKeepsItsFaceNormals) {
+  // The box's faces do not share vertices: each vertex's normal is its face's.
+  Mesh box = Mesh::Box(Vec3(1, 2, 3), 2);
+  std::vector<Vec3> original = box.Normals();
+  box.SetNormals(std::vector<Vec3>(box.VertexCount(), Vec3(0.0f)));
+  box.RecalculateNormals();
+  ASSERT_EQ(box.Normals().size(), original.size());
+  for (size_t i = 0; i < original.size(); ++i) ExpectNear(box.Normals()[i], original[i]);
+}
+
+TEST(MeshTest, SharedCornersGetTheAverageOfTheirFaces) {
+  // A cube of eight shared corners: every corner normal points diagonally out.
+  Mesh cube;
+  std::vector<Vec3> corners;
+  for (int i = 0; i < 8; ++i) corners.emplace_back(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+  cube.SetVertices(corners);
+  Mesh box = Mesh::Box(Vec3(2.0f));
+  std::vector<uint32_t> triangles;
+  for (uint32_t index : box.Triangles()) {
+    Vec3 p = box.Vertices()[index];
+    triangles.push_back((p.x > 0 ? 1u : 0u) | (p.y > 0 ? 2u : 0u) | (p.z > 0 ? 4u : 0u));
+  }
+  cube.SetTriangles(triangles);
+  cube.RecalculateNormals();
+  for (size_t i = 0; i < 8; ++i) ExpectNear(cube.Normals()[i], glm::normalize(corners[i]), 1e-5f);
+}
+
+TEST(MeshTest, BoundsFollowVertexEditsWhenRecalculated) {
+  Mesh mesh = Mesh::Box();
+  uint64_t before = mesh.Revision();
+  mesh.EditVertices()[0] = Vec3(5, 0, 0);
+  EXPECT_NE(mesh.Revision(), before) << "an edit marks the mesh for upload";
+  EXPECT_FLOAT_EQ(mesh.GetBounds().Max().x, 0.5f) << "bounds wait for RecalculateBounds";
+  mesh.RecalculateBounds();
+  EXPECT_FLOAT_EQ(mesh.GetBounds().Max().x, 5.0f);
+  mesh.SetVertices({Vec3(-1, -2, -3), Vec3(4, 5, 6)});
+  ExpectNear(mesh.GetBounds().Min(), Vec3(-1, -2, -3));
+  ExpectNear(mesh.GetBounds().Max(), Vec3(4, 5, 6));
+  mesh.Clear();
+  ExpectNear(mesh.GetBounds().Size(), Vec3(0.0f));
+}
+
+TEST(MeshTest, BoundsTransformAndMerge) {
+  Bounds box(Vec3(1, 0, 0), Vec3(2, 4, 6));
+  Mat4 turn = glm::rotate(Mat4(1.0f), glm::radians(90.0f), Vec3(0, 1, 0));
+  Bounds turned = box.Transformed(glm::translate(Mat4(1.0f), Vec3(0, 10, 0)) * turn);
+  ExpectNear(turned.Size(), Vec3(6, 4, 2), 1e-5f);
+  ExpectNear(turned.Center, Vec3(0, 10, -1), 1e-5f);
+  Bounds merged = box;
+  merged.Encapsulate(Bounds(Vec3(10, 0, 0), Vec3(2.0f)));
+  ExpectNear(merged.Min(), Vec3(0, -2, -3));
+  ExpectNear(merged.Max(), Vec3(11, 2, 3));
+  EXPECT_TRUE(merged.Contains(Vec3(5, 0, 0)));
+  EXPECT_FALSE(box.Intersects(Bounds(Vec3(5, 0, 0), Vec3(1.0f))));
+}
+
+TEST(MeshTest, ValidateNamesWhatIsWrong) {
+  Mesh mesh = Mesh::Box();
+  mesh.SetColors({Color(1.0f)});
+  EXPECT_NE(mesh.Validate().find("colours"), std::string::npos);
+  mesh.SetColors({});
+  mesh.SetTriangles({0, 1});
+  EXPECT_NE(mesh.Validate().find("multiple of 3"), std::string::npos);
+  mesh.SetTriangles({0, 1, 24});
+  EXPECT_NE(mesh.Validate().find("24"), std::string::npos);
+}
+
+TEST(MeshTest, SubMeshesKeepTheirRanges) {
+  Mesh mesh = Mesh::Box();
+  std::vector<uint32_t> all = mesh.Triangles();
+  std::vector<uint32_t> first(all.begin(), all.begin() + 6), rest(all.begin() + 6, all.end());
+  mesh.SetSubMeshes({first, rest});
+  ASSERT_EQ(mesh.SubMeshCount(), 2);
+  EXPECT_EQ(mesh.GetSubMesh(1).IndexStart, 6u);
+  EXPECT_EQ(mesh.SubMeshTriangles(1), rest);
+  EXPECT_EQ(mesh.Triangles(), all);
+}
+
+TEST(MeshTest, CopyDoesNotShareDeviceData) {
+  Mesh original = Mesh::Box();
+  original.SetDeviceData(std::make_unique<GpuResource>());
+  Mesh copy = original;
+  EXPECT_NE(original.DeviceData(), nullptr);
+  EXPECT_EQ(copy.DeviceData(), nullptr);
+  EXPECT_EQ(copy.Vertices(), original.Vertices());
+}
+
+// --- OBJ ----------------------------------------------------------------------------------
+
+class ObjTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& name, const std::string& text) {
+    auto path = dir_ / name;
+    std::ofstream(path) << text;
+    return path.string();
+  }
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("skidline-obj-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(ObjTest, LoadsATwoMaterialQuadAndMirrorsIntoOurFrame) {
+  // A unit quad facing +z in the file's right-handed frame, split over two materials, with
+  // no normals given.
+  Write("quad.mtl", "newmtl Paint\nKd 1 0 0\nnewmtl Chrome\nKd 0.8 0.8 0.8\n");
+  std::string path = Write("quad.obj",
+                           "mtllib quad.mtl\n"
+                           "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+                           "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                           "usemtl Paint\nf 1/1 2/2 3/3\n"
+                           "usemtl Chrome\nf 1/1 3/3 4/4\n");
+  std::string error;
+  auto mesh = Mesh::LoadObj(path, error);
+  ASSERT_TRUE(mesh) << error;
+  EXPECT_EQ(mesh->Name, "quad");
+  EXPECT_EQ(mesh->VertexCount(), 4u);
+  EXPECT_EQ(mesh->TriangleCount(), 2u);
+  EXPECT_EQ(mesh->SubMeshCount(), 2);
+  EXPECT_EQ(mesh->GetSubMesh(1).IndexCount, 3u);
+  ExpectNear(mesh->GetBounds().Min(), Vec3(-1, 0, 0));
+  ExpectNear(mesh->GetBounds().Max(), Vec3(0, 1, 0));
+  ASSERT_EQ(mesh->Uv().size(), 4u);
+  // Facing +z in the file stays facing +z: the computed normals and the winding agree.
+  for (const auto& n : mesh->Normals()) ExpectNear(n, Vec3(0, 0, 1));
+  const auto& v = mesh->Vertices();
+  const auto& t = mesh->Triangles();
+  EXPECT_GT(glm::cross(v[t[1]] - v[t[0]], v[t[2]] - v[t[0]]).z, 0.0f);
+}
+
+TEST_F(ObjTest, KeepsGivenNormalsMirrored) {
+  std::string path = Write("tri.obj", "v 0 0 0\nv 1 0 0\nv 0 0 1\nvn 0.6 0.8 0\nf 1//1 3//1 2//1\n");
+  std::string error;
+  auto mesh = Mesh::LoadObj(path, error);
+  ASSERT_TRUE(mesh) << error;
+  ASSERT_EQ(mesh->Normals().size(), 3u);
+  ExpectNear(mesh->Normals()[0], Vec3(-0.6f, 0.8f, 0.0f));
+}
+
+TEST_F(ObjTest, ErrorsNameThePath) {
+  struct Case {
+    const char* File;
+    const char* Text;  // null: the file is not written
+  };
+  const Case cases[] = {
+      {"missing.obj", nullptr},
+      {"empty.obj", "# nothing here\n"},
+      {"dangling.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n"},
+  };
+  for (const Case& c : cases) {
+    std::string path = c.Text ? Write(c.File, c.Text) : (dir_ / c.File).string();
+    std::string error;
+    auto mesh = Mesh::LoadObj(path, error);
+    EXPECT_FALSE(mesh) << c.File;
+    EXPECT_NE(error.find(path), std::string::npos) << c.File << ": " << error;
+  }
+}
+
+}  // namespace
+}  // namespace sk
