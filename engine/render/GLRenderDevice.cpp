@@ -710,6 +710,8 @@ struct GLRenderDevice::Impl {
     glDisable(GL_SCISSOR_TEST);
     switch (s.Clear) {
       case ClearMode::Sky:
+        // Drawn first over the whole screen: on the software rasteriser this is cheaper than
+        // drawing it last with a depth test.
         glClear(GL_DEPTH_BUFFER_BIT);
         RenderSky(self, sunToward, sunColor);
         break;
@@ -728,17 +730,19 @@ struct GLRenderDevice::Impl {
     glCullFace(GL_BACK);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    if (!self.frame_.Opaque.empty() || !self.frame_.Transparent.empty()) {
+    if (!self.frame_.Opaque.empty()) {
       SetupLit(self, sunToward, sunColor);
       glDepthMask(GL_TRUE);
       glDisable(GL_BLEND);
       DrawLitList(self, self.frame_.Opaque);
-      if (!self.frame_.Transparent.empty()) {
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        DrawLitList(self, self.frame_.Transparent);
-      }
+    }
+    if (!self.frame_.Transparent.empty()) {
+      SetupLit(self, sunToward, sunColor);
+      glEnable(GL_DEPTH_TEST);
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      DrawLitList(self, self.frame_.Transparent);
     }
 
     // Particles and ribbons: blended over the world, tested against but not writing depth.
@@ -848,6 +852,8 @@ std::string GLRenderDevice::Name() const { return impl_->Description; }
 int GLRenderDevice::Width() const { return impl_->Target->DrawableWidth(); }
 int GLRenderDevice::Height() const { return impl_->Target->DrawableHeight(); }
 int GLRenderDevice::Samples() const { return impl_->FbSamples; }
+
+void GLRenderDevice::Finish() { glFinish(); }
 
 void GLRenderDevice::RenderFrame() { impl_->Render(*this); }
 

@@ -26,6 +26,8 @@ class GLRenderDevice : public RenderDevice {
   int Height() const override;
   bool ReadPixels(Image& out) override;
 
+  // Waits until the GL has finished every command given so far (timing, benchmarks).
+  void Finish();
   // Samples per pixel actually used (the quality level's, clamped to what the driver allows).
   int Samples() const;
 

@@ -120,11 +120,13 @@ float SunShadow(vec3 normal, float cameraDistance) {
   vec4 clip = uShadowMatrix * vec4(vWorld + normal * uShadowNormalOffset, 1.0);
   vec3 p = clip.xyz / clip.w * 0.5 + 0.5;
   if (p.z >= 1.0) return 1.0;
-  float lit = 0.0;
-  for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y)
-      lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - uShadowBias));
-  lit /= 9.0;
+  // Four hardware-filtered taps (each compares 2x2 texels) cover a 3x3 texel footprint.
+  float z = p.z - uShadowBias;
+  float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, z));
+  lit *= 0.25;
   // Fade out toward the shadow distance instead of ending in a hard line.
   lit = mix(lit, 1.0, smoothstep(uShadowDistance * 0.8, uShadowDistance, cameraDistance));
   return mix(1.0, lit, uShadowStrength);

@@ -351,6 +351,22 @@ TEST_F(GLDeviceTest, MultisampledQualityStillResolvesTheFrame) {
   }
 }
 
+TEST_F(GLDeviceTest, FollowsTheWindowSize) {
+  OpenDevice(64, 48);
+  FrameSettings settings;
+  settings.Clear = ClearMode::SolidColor;
+  Image image;
+  for (auto [width, height] : {std::pair{64, 48}, std::pair{100, 30}}) {
+    window->SetSize(width, height);
+    device->BeginFrame(settings);
+    device->EndFrame();
+    ASSERT_TRUE(device->ReadPixels(image));
+    EXPECT_EQ(image.Width, width);
+    EXPECT_EQ(image.Height, height);
+    EXPECT_FLOAT_EQ(device->Aspect(), static_cast<float>(width) / static_cast<float>(height));
+  }
+}
+
 TEST_F(GLDeviceTest, NullDeviceCullsTheSameItems) {
   OpenDevice(160, 120);
   NullRenderDevice null(160, 120);
