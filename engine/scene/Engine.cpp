@@ -24,9 +24,14 @@ Engine::Engine() : routines_(std::make_unique<RoutineScheduler>()), previous_(cu
 
 Engine::~Engine() {
   // Scenes go first: their components still talk to the modules while being torn down.
+  // Both stay in place while they are torn down, so an object made by a teardown call (debris
+  // left by an OnDestroy) lands in a scene that is still there and is torn down with it.
   for (auto& module : modules_) module->OnSceneUnloading(*active_);
-  active_.reset();
   for (auto& module : modules_) module->OnSceneUnloading(*persistent_);
+  active_->DestroyAll();
+  persistent_->DestroyAll();
+  active_->DestroyAll();
+  active_.reset();
   persistent_.reset();
   routines_.reset();
   while (!modules_.empty()) modules_.pop_back();
@@ -83,11 +88,11 @@ void Engine::QueueStart(Component* component) {
 }
 
 void Engine::QueueDestroy(GameObject* object) {
-  if (!object->IsDestroyed()) destroyObjects_.push_back(object);
+  if (!object->IsDestroyed()) destroyObjects_.emplace_back(object);
 }
 
 void Engine::QueueDestroy(Component* component) {
-  if (!component->IsDestroyed()) destroyComponents_.push_back(component);
+  if (!component->IsDestroyed()) destroyComponents_.emplace_back(component);
 }
 
 void Engine::MergePending(uint32_t phase) {
@@ -201,15 +206,12 @@ void CollectTree(GameObject* object, std::vector<GameObject*>& out) {
 
 void Engine::ProcessDestroyed() {
   for (int round = 0; round < 16 && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++round) {
-    // Components first; an object destroyed in the same frame takes the rest.
-    std::vector<Component*> components = std::move(destroyComponents_);
+    // Components first; an object destroyed in the same frame takes the rest. A queued
+    // target may have gone earlier in this pass: every one is looked up through its handle.
+    std::vector<Ref<Component>> componentRefs = std::move(destroyComponents_);
     destroyComponents_.clear();
-    std::vector<GameObject*> objects = std::move(destroyObjects_);
+    std::vector<Ref<GameObject>> objectRefs = std::move(destroyObjects_);
     destroyObjects_.clear();
-    // A queued pointer may belong to an object destroyed earlier in this pass: look it up
-    // again through its handle before touching it.
-    std::vector<Ref<Component>> componentRefs(components.begin(), components.end());
-    std::vector<Ref<GameObject>> objectRefs(objects.begin(), objects.end());
     for (auto& ref : componentRefs)
       if (Component* c = ref.Get(); c && !c->IsDestroyed() && !dynamic_cast<Transform*>(c))
         c->GetGameObject().RemoveComponent(c);
@@ -236,9 +238,9 @@ void Engine::ProcessDestroyed() {
           routines_->StopAll(c);
         }
         object->destroyed_ = true;
+        if (object->scene_ && std::find(touched.begin(), touched.end(), object->scene_) == touched.end())
+          touched.push_back(object->scene_);
       }
-      if (root->scene_ && std::find(touched.begin(), touched.end(), root->scene_) == touched.end())
-        touched.push_back(root->scene_);
     }
     for (Scene* scene : touched) scene->DeleteDestroyed();
   }

@@ -24,6 +24,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/EngineModule.h"
 #include "engine/scene/Phase.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/Routine.h"
 
 namespace sk {
@@ -102,8 +103,10 @@ class Engine {
   std::vector<Component*> phasePending_[PhaseCount];
   bool phaseHoles_[PhaseCount] = {};
   std::vector<Component*> startQueue_;
-  std::vector<GameObject*> destroyObjects_;
-  std::vector<Component*> destroyComponents_;
+  // Handles, not pointers: a queued target may be deleted before the frame ends (a scene
+  // replaced, an immediate removal).
+  std::vector<Ref<GameObject>> destroyObjects_;
+  std::vector<Ref<Component>> destroyComponents_;
   uint64_t creationCounter_ = 0;
   uint64_t phaseTick_ = 0;
   Engine* previous_ = nullptr;

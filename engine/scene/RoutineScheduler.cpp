@@ -1,6 +1,8 @@
 #include "engine/scene/RoutineScheduler.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Component.h"
@@ -19,6 +21,14 @@ Routine::promise_type* Prepare(Routine::Handle handle, WaitKind kind) {
   return &promise;
 }
 
+// A wait written as a float ("0.1f") is a little off its decimal value; rounded to whole
+// microseconds it lands exactly on the frames and steps a decimal wait means.
+int64_t WaitNanos(float seconds) {
+  if (!(seconds > 0.0f)) return 0;  // negative and NaN: no wait
+  if (std::isinf(seconds)) return std::numeric_limits<int64_t>::max() / 4;
+  return std::llround(static_cast<double>(seconds) * 1e6) * 1000;
+}
+
 int64_t NowGameNanos() {
   const Time& time = Engine::Clock();
   return time.InFixedStep ? time.FixedTimeNanos : time.FrameTimeNanos;
@@ -27,10 +37,10 @@ int64_t NowGameNanos() {
 }  // namespace
 
 void WaitForSeconds::await_suspend(Routine::Handle handle) const {
-  Prepare(handle, WaitKind::GameTime)->WakeNanos = NowGameNanos() + Time::ToNanos(Seconds);
+  Prepare(handle, WaitKind::GameTime)->WakeNanos = NowGameNanos() + WaitNanos(Seconds);
 }
 void WaitForSecondsRealtime::await_suspend(Routine::Handle handle) const {
-  Prepare(handle, WaitKind::RealTime)->WakeNanos = Engine::Clock().RealTimeNanos + Time::ToNanos(Seconds);
+  Prepare(handle, WaitKind::RealTime)->WakeNanos = Engine::Clock().RealTimeNanos + WaitNanos(Seconds);
 }
 void NextFrame::await_suspend(Routine::Handle handle) const { Prepare(handle, WaitKind::NextFrame); }
 void WaitForFixedUpdate::await_suspend(Routine::Handle handle) const { Prepare(handle, WaitKind::FixedStep); }
@@ -44,22 +54,32 @@ bool Routine::ChildAwaiter::await_suspend(Handle parent) {
 RoutineScheduler::~RoutineScheduler() {
   for (auto& entry : entries_)
     if (entry.Handle) entry.Handle.destroy();
+  for (auto handle : stoppedWhileRunning_) handle.destroy();
+}
+
+void RoutineScheduler::Leave() {
+  if (--depth_ == 0) Compact();
 }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, bool invokeCall) {
   Routine::Handle handle = routine.Release();
   if (!handle) return {};
   uint64_t id = nextId_++;
+  Enter();
   entries_.push_back({id, handle, Ref<Component>(owner), 0, invokeCall, false});
   Resume(entries_.size() - 1);
+  Leave();
   return RoutineHandle{id};
 }
 
 bool RoutineScheduler::StartChild(Routine::Handle parent, Routine::Handle child) {
   Entry* parentEntry = FindByHandle(parent);
-  if (!parentEntry) {  // awaited outside the scheduler: run nothing, never hang
+  if (!parentEntry) {
     child.destroy();
-    return false;
+    // A parent stopped while it runs stays suspended here and is freed by the scheduler;
+    // one awaited outside the scheduler goes on at once (it runs nothing, never hangs).
+    return std::find(stoppedWhileRunning_.begin(), stoppedWhileRunning_.end(), parent) !=
+           stoppedWhileRunning_.end();
   }
   uint64_t id = nextId_++;
   Ref<Component> owner = parentEntry->Owner;
@@ -67,8 +87,13 @@ bool RoutineScheduler::StartChild(Routine::Handle parent, Routine::Handle child)
   auto& promise = parent.promise();
   promise.Wait = WaitKind::Child;
   promise.ChildId = id;
+  Enter();
   entries_.push_back({id, child, owner, parentId, false, false});
   Resume(entries_.size() - 1);
+  Leave();
+  // Stopped meanwhile (by the child, say): stay suspended; the frame is freed once we are out.
+  const Entry* parentNow = FindById(parentId);
+  if (!parentNow || parentNow->Finished) return true;
   // When the child ended at once, the parent goes on without suspending.
   bool childRunning = IsRunning({id});
   if (!childRunning) promise.Wait = WaitKind::None;
@@ -76,27 +101,33 @@ bool RoutineScheduler::StartChild(Routine::Handle parent, Routine::Handle child)
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
+  Enter();
   for (size_t i = 0; i < entries_.size(); ++i)
     if (entries_[i].Id == handle.Id && !entries_[i].Finished) {
       Finish(i);
-      return;
+      break;
     }
+  Leave();
 }
 
 void RoutineScheduler::StopAll(const Component* owner, bool onlyInvokeCalls) {
+  Enter();
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Entry& entry = entries_[i];
     if (entry.Finished || entry.Owner.Get() != owner) continue;
     if (onlyInvokeCalls && !entry.InvokeCall) continue;
     Finish(i);
   }
+  Leave();
 }
 
 void RoutineScheduler::StopAllOwnedByObject(const GameObject* object) {
+  Enter();
   for (size_t i = 0; i < entries_.size(); ++i) {
     Component* owner = entries_[i].Owner.Get();
     if (!entries_[i].Finished && (!owner || &owner->GetGameObject() == object)) Finish(i);
   }
+  Leave();
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
@@ -139,7 +170,7 @@ bool RoutineScheduler::IsDue(const Entry& entry, WaitKind phase) const {
 }
 
 void RoutineScheduler::ResumeWhere(WaitKind phase) {
-  ++depth_;
+  Enter();
   const size_t count = entries_.size();
   for (size_t i = 0; i < count; ++i) {
     if (entries_[i].Finished) continue;
@@ -149,19 +180,27 @@ void RoutineScheduler::ResumeWhere(WaitKind phase) {
     }
     if (IsDue(entries_[i], phase)) Resume(i);
   }
-  if (--depth_ == 0) Compact();
+  Leave();
 }
 
 void RoutineScheduler::Resume(size_t index) {
   Routine::Handle handle = entries_[index].Handle;
+  const uint64_t id = entries_[index].Id;
   handle.promise().Wait = WaitKind::None;
-  ++depth_;
+  Enter();
+  executing_.push_back(id);
   handle.resume();
-  --depth_;
+  executing_.pop_back();
   // Resuming may have added entries (and moved the vector); look the entry up again.
   Entry& entry = entries_[index];
-  if (entry.Finished) return;
-  if (handle.done()) {
+  if (entry.Finished) {
+    // Stopped while it ran: now that it has suspended (or ended) its frame can go.
+    auto doomed = std::find(stoppedWhileRunning_.begin(), stoppedWhileRunning_.end(), handle);
+    if (doomed != stoppedWhileRunning_.end()) {
+      stoppedWhileRunning_.erase(doomed);
+      handle.destroy();
+    }
+  } else if (handle.done()) {
     if (auto error = handle.promise().Error) {
       Component* owner = entry.Owner.Get();
       try {
@@ -174,18 +213,24 @@ void RoutineScheduler::Resume(size_t index) {
     }
     Finish(index);
   }
+  Leave();
 }
 
 void RoutineScheduler::Finish(size_t index) {
   Entry& entry = entries_[index];
   if (entry.Finished) return;
   entry.Finished = true;
-  ++depth_;
+  Enter();
   uint64_t id = entry.Id;
   uint64_t parentId = entry.ParentId;
   Routine::Handle handle = entry.Handle;
   entry.Handle = {};
-  if (handle) handle.destroy();
+  if (handle) {
+    if (IsExecuting(id))
+      stoppedWhileRunning_.push_back(handle);
+    else
+      handle.destroy();
+  }
   // Children of a stopped routine stop with it.
   for (size_t i = 0; i < entries_.size(); ++i)
     if (!entries_[i].Finished && entries_[i].ParentId == id) Finish(i);
@@ -195,14 +240,16 @@ void RoutineScheduler::Finish(size_t index) {
       if (entries_[i].Id == parentId && !entries_[i].Finished) {
         auto& promise = entries_[i].Handle.promise();
         if (promise.Wait == WaitKind::Child && promise.ChildId == id) {
-          if (entries_[i].Owner)
+          if (IsExecuting(parentId))
+            promise.Wait = WaitKind::None;  // still inside its co_await: it goes on from there
+          else if (entries_[i].Owner)
             Resume(i);
           else
             Finish(i);
         }
         break;
       }
-  if (--depth_ == 0) Compact();
+  Leave();
 }
 
 void RoutineScheduler::Compact() {
@@ -215,5 +262,14 @@ RoutineScheduler::Entry* RoutineScheduler::FindByHandle(Routine::Handle handle) 
   return nullptr;
 }
 
+RoutineScheduler::Entry* RoutineScheduler::FindById(uint64_t id) {
+  for (auto& entry : entries_)
+    if (entry.Id == id) return &entry;
+  return nullptr;
+}
+
+bool RoutineScheduler::IsExecuting(uint64_t id) const {
+  return std::find(executing_.begin(), executing_.end(), id) != executing_.end();
+}
 
 }  // namespace sk

@@ -45,8 +45,18 @@ class RoutineScheduler {
   void Compact();
   void ResumeWhere(WaitKind phase);
   Entry* FindByHandle(Routine::Handle handle);
+  Entry* FindById(uint64_t id);
+  bool IsExecuting(uint64_t id) const;
+  // Entries are only erased when no call of the scheduler is under way (depth 0), so indices
+  // stay valid while routines run, stop and start each other.
+  void Enter() { ++depth_; }
+  void Leave();
 
   std::vector<Entry> entries_;
+  // Routines whose code is running now, innermost last. One of them that is stopped keeps its
+  // frame until it suspends: destroying a running coroutine would pull the stack from under it.
+  std::vector<uint64_t> executing_;
+  std::vector<Routine::Handle> stoppedWhileRunning_;
   uint64_t nextId_ = 1;
   int depth_ = 0;
 };
