@@ -1,0 +1,3 @@
+#include "core/LayerSettings.h"
+
+SK_REGISTER_TYPE(LayerSettings);

@@ -1,0 +1,3 @@
+#include "core/ResourcesSettings.h"
+
+SK_REGISTER_TYPE(ResourcesSettings);

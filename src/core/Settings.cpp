@@ -1,0 +1,3 @@
+#include "core/Settings.h"
+
+SK_REGISTER_TYPE(Settings);

@@ -1,0 +1,44 @@
+#include "core/TransformExtensions.h"
+
+void TransformExtensions::SetGlobalX(sk::Transform& tr, float x) {
+  sk::Vec3 position = tr.Position();
+  position.x = x;
+  tr.SetPosition(position);
+}
+
+void TransformExtensions::SetGlobalY(sk::Transform& tr, float y) {
+  sk::Vec3 position = tr.Position();
+  position.y = y;
+  tr.SetPosition(position);
+}
+
+void TransformExtensions::SetGlobalZ(sk::Transform& tr, float z) {
+  sk::Vec3 position = tr.Position();
+  position.z = z;
+  tr.SetPosition(position);
+}
+
+void TransformExtensions::SetLocalX(sk::Transform& tr, float x) {
+  sk::Vec3 position = tr.LocalPosition();
+  position.x = x;
+  tr.SetLocalPosition(position);
+}
+
+void TransformExtensions::SetLocalY(sk::Transform& tr, float y) {
+  sk::Vec3 position = tr.LocalPosition();
+  position.y = y;
+  tr.SetLocalPosition(position);
+}
+
+void TransformExtensions::SetLocalZ(sk::Transform& tr, float z) {
+  sk::Vec3 position = tr.LocalPosition();
+  position.z = z;
+  tr.SetLocalPosition(position);
+}
+
+bool TransformExtensions::CheckParent(const sk::Transform* tr, const sk::Transform* parent) {
+  if (!tr || !parent) return false;
+  for (const sk::Transform* ancestor = tr->Parent(); ancestor; ancestor = ancestor->Parent())
+    if (ancestor == parent) return true;
+  return false;
+}

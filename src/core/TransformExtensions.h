@@ -1,0 +1,18 @@
+#pragma once
+// Transform helpers of the game.
+#include "engine/scene/Transform.h"
+
+class TransformExtensions {
+ public:
+  // Replace one coordinate of the world position, keeping the other two.
+  static void SetGlobalX(sk::Transform& tr, float x);
+  static void SetGlobalY(sk::Transform& tr, float y);
+  static void SetGlobalZ(sk::Transform& tr, float z);
+  // The same on the position relative to the parent.
+  static void SetLocalX(sk::Transform& tr, float x);
+  static void SetLocalY(sk::Transform& tr, float y);
+  static void SetLocalZ(sk::Transform& tr, float z);
+  // True when parent is a strict ancestor of tr: its parent, the parent's parent and so on up
+  // to the root. tr itself does not count; null on either side gives false.
+  static bool CheckParent(const sk::Transform* tr, const sk::Transform* parent);
+};
