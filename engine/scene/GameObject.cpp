@@ -110,6 +110,10 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
     Log::Error("[{0}] {1} is not a component type", Name, type.Name);
     return nullptr;
   }
+  if (type.CppType && *type.CppType == typeid(Transform)) {
+    Log::Error("[{0}] an object has exactly one Transform", Name);
+    return nullptr;
+  }
   return Attach(type.Create(), &type, type.Phases);
 }
 
@@ -205,9 +209,17 @@ void GameObject::DontDestroyOnLoad(GameObject* object) {
   Scene* from = root->scene_;
   Scene* to = &engine.PersistentScene();
   if (from == to || !from) return;
+  root->MoveTreeTo(to);
+}
+
+void GameObject::MoveTreeTo(Scene* to) {
   std::vector<GameObject*> tree;
-  root->CollectInChildren(tree, true);
-  for (GameObject* member : tree) to->Adopt(from->Release(member));
+  CollectInChildren(tree, true);
+  for (GameObject* member : tree) {
+    Scene* from = member->scene_;
+    if (from && from != to)
+      if (auto owned = from->Release(member)) to->Adopt(std::move(owned));
+  }
 }
 
 }  // namespace sk

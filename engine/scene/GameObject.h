@@ -85,6 +85,8 @@ class GameObject : public Object {
   Component* Attach(std::unique_ptr<Component> component, const TypeInfo* type, uint32_t phases);
   void UpdateActiveInHierarchy(bool parentActive);
   void CollectInChildren(std::vector<GameObject*>& out, bool includeInactive) const;
+  // Hands this object and everything below it to another scene.
+  void MoveTreeTo(Scene* to);
   // Brings a component's Awake / OnEnable / OnDisable state in line with its flags.
   void RefreshComponent(Component* component);
   void RefreshComponents();

@@ -4,8 +4,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/VecMath.h"
+#include "engine/scene/Reflect.h"
 
 namespace sk {
+
+// Registered so data can name it ({"type": "Transform"} entries, references to transforms);
+// its pose is read from an object's own keys, not from fields.
+SK_REGISTER_TYPE(Transform);
 
 void Transform::UpdateWorld() const {
   if (!worldDirty_) return;
@@ -131,6 +136,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   MarkChanged();
   GameObject& object = GetGameObject();
+  // An object lives in its parent's scene: it goes when that scene goes, and stays with it.
+  if (parent_) {
+    Scene* target = parent_->GetGameObject().scene_;
+    if (target && object.scene_ && object.scene_ != target) object.MoveTreeTo(target);
+  }
   object.UpdateActiveInHierarchy(parent_ ? parent_->GetGameObject().ActiveInHierarchy() : true);
 }
 
