@@ -16,8 +16,8 @@
 namespace sk::adstest {
 
 constexpr double Step = 0.1;  // seconds of real time per test frame
-const std::string UnitA = "ca-app-pub-0000000000000000/1111111111";
-const std::string UnitB = "ca-app-pub-0000000000000000/2222222222";
+const std::string UnitA = "publisher-0000000001/unit-0000000001";
+const std::string UnitB = "publisher-0000000001/unit-0000000002";
 
 inline AdRequest TestRequest() { return AdRequestBuilder().AddTestDevice("SIMULATOR").Build(); }
 
