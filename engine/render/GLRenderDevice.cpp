@@ -460,7 +460,7 @@ struct GLRenderDevice::Impl {
     bool shadows = self.ShadowsActive();
     SetInt(lit.Location("uShadowsOn"), shadows ? 1 : 0);
     if (shadows) {
-      float texelWorld = 2.0f * std::abs(1.0f / self.ShadowMatrix()[0][0]) / static_cast<float>(ShadowSize);
+      float texelWorld = 2.0f * self.shadowRadius_ / static_cast<float>(ShadowSize);
       SetMat4(lit.Location("uShadowMatrix"), self.ShadowMatrix());
       SetFloat(lit.Location("uShadowStrength"), std::clamp(s.Shadows.Strength, 0.0f, 1.0f));
       SetFloat(lit.Location("uShadowBias"), s.Shadows.DepthBias);
@@ -856,11 +856,6 @@ int GLRenderDevice::Samples() const { return impl_->FbSamples; }
 void GLRenderDevice::Finish() { glFinish(); }
 
 void GLRenderDevice::RenderFrame() { impl_->Render(*this); }
-
-void GLRenderDevice::OnQualityChanged() {
-  // The framebuffers follow the new sample count at the next frame; the finished frame stays
-  // readable until then.
-}
 
 bool GLRenderDevice::ReadPixels(Image& out) {
   Impl& impl = *impl_;

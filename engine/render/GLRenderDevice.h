@@ -16,8 +16,8 @@ class Window;
 
 class GLRenderDevice : public RenderDevice {
  public:
-  // Needs the window's context current. On failure (a program does not compile, the
-  // framebuffer is incomplete) returns null and sets error.
+  // Draws into the window's context; destroy the device before the window. On failure (a
+  // program does not compile, the framebuffer is incomplete) returns null and sets error.
   static std::unique_ptr<GLRenderDevice> Create(Window& window, std::string& error);
   ~GLRenderDevice() override;
 
@@ -32,8 +32,8 @@ class GLRenderDevice : public RenderDevice {
   int Samples() const;
 
  protected:
+  // The framebuffers follow the quality level's sample count at the next frame.
   void RenderFrame() override;
-  void OnQualityChanged() override;
 
  private:
   struct Impl;

@@ -61,6 +61,7 @@ void RenderDevice::FitShadow() {
   float radius = 0.0f;
   for (const auto& c : corners) radius = std::max(radius, glm::length(c - center));
   radius = std::ceil(radius * 4.0f) / 4.0f;
+  shadowRadius_ = radius;
 
   Vec3 lightDir = settings_.SunDirection;
   lightDir = glm::length(lightDir) > 1e-6f ? glm::normalize(lightDir) : Vec3(0.0f, -1.0f, 0.0f);
@@ -93,6 +94,7 @@ bool RenderDevice::Submit(const DrawItem& item) {
   if (!((settings_.CullingMask >> layer) & 1u)) return false;
 
   QueuedDraw queued{item, item.MeshData->GetBounds().Transformed(item.World), 0.0f};
+  if (queued.Item.SubMesh >= item.MeshData->SubMeshCount()) queued.Item.SubMesh = item.MeshData->SubMeshCount() - 1;
   queued.CameraDistance = glm::length(queued.WorldBounds.Center - settings_.Camera.Position);
   bool visible = cullingFrustum_.Intersects(queued.WorldBounds);
   if (visible) {
@@ -102,9 +104,8 @@ bool RenderDevice::Submit(const DrawItem& item) {
       frame_.Transparent.push_back(queued);
     else
       frame_.Opaque.push_back(queued);
-    int64_t triangles = item.SubMesh >= 0 && item.SubMesh < item.MeshData->SubMeshCount()
-                            ? item.MeshData->GetSubMesh(item.SubMesh).IndexCount / 3
-                            : static_cast<int64_t>(item.MeshData->TriangleCount());
+    int64_t triangles = queued.Item.SubMesh >= 0 ? item.MeshData->GetSubMesh(queued.Item.SubMesh).IndexCount / 3
+                                                 : static_cast<int64_t>(item.MeshData->TriangleCount());
     stats_.Triangles += triangles;
   }
   bool castsShadow = item.CastShadows && (!item.MaterialData || !item.MaterialData->IsTransparent());

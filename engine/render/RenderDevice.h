@@ -59,7 +59,8 @@ class RenderDevice {
   // --- one frame ---------------------------------------------------------------------------
   void BeginFrame(const FrameSettings& settings);
   // Queues a mesh; returns whether it is inside the camera's (culling) view. Items outside
-  // may still be drawn into the shadow map.
+  // may still be drawn into the shadow map. A sub-mesh index past the mesh's last sub-mesh
+  // draws the last one (a renderer with more materials than sub-meshes).
   bool Submit(const DrawItem& item);
   // Returns whether the light may light something in view.
   bool SubmitLight(const LightItem& light);
@@ -143,6 +144,7 @@ class RenderDevice {
   FrameStats stats_;
   int shadowResolution_ = 1024;
   float shadowDistance_ = 60.0f;
+  float shadowRadius_ = 1.0f;  // half the side of the shadow map's square, metres
 
  private:
   void FitShadow();

@@ -334,7 +334,6 @@ TEST_F(GLDeviceTest, ScreenshotWritesTheFrameAsPng) {
 TEST_F(GLDeviceTest, MultisampledQualityStillResolvesTheFrame) {
   OpenDevice(160, 120);
   BoxOnPlane scene;
-  std::vector<float> boxLuma;
   for (int quality = 0; quality < static_cast<int>(device->QualityLevels().size()); ++quality) {
     device->SetQuality(quality);
     FrameSettings settings = scene.Settings();
@@ -346,8 +345,8 @@ TEST_F(GLDeviceTest, MultisampledQualityStillResolvesTheFrame) {
     Image image;
     ASSERT_TRUE(device->ReadPixels(image));
     Vec2 top = ToPixel(settings, Vec3(0.0f, 2.0f, 0.0f), *device);
-    boxLuma.push_back(Luma(image.GetPixel(static_cast<int>(top.x), static_cast<int>(top.y))));
-    EXPECT_GT(boxLuma.back(), 0.2f);
+    EXPECT_GT(Luma(image.GetPixel(static_cast<int>(top.x), static_cast<int>(top.y))), 0.2f);
+    EXPECT_EQ(device->Samples() > 1, device->Quality().Msaa > 1) << device->Samples() << " samples";
   }
 }
 

@@ -67,6 +67,24 @@ TEST_F(NullDeviceTest, SubmitAnswersWhetherTheItemIsInView) {
   EXPECT_EQ(device.FramesRendered(), 1);
 }
 
+TEST_F(NullDeviceTest, SubMeshIndexPicksTheTrianglesDrawn) {
+  std::vector<uint32_t> all = box.Triangles();
+  box.SetSubMeshes({{all.begin(), all.begin() + 6}, {all.begin() + 6, all.end()}});
+  struct Case {
+    int SubMesh;
+    int64_t Triangles;
+  };
+  // Past the last sub-mesh: the last one again, as for extra materials of a renderer.
+  for (Case c : {Case{-1, 12}, Case{0, 2}, Case{1, 10}, Case{4, 10}}) {
+    device.BeginFrame(settings);
+    DrawItem item = Item({0, 2, 10});
+    item.SubMesh = c.SubMesh;
+    device.Submit(item);
+    device.EndFrame();
+    EXPECT_EQ(device.Stats().Triangles, c.Triangles) << "sub-mesh " << c.SubMesh;
+  }
+}
+
 TEST_F(NullDeviceTest, WideCullingViewKeepsWhatTheBendMayPullIntoSight) {
   settings.CullingFieldOfView = 179.0f;
   device.BeginFrame(settings);
