@@ -644,13 +644,9 @@ struct GLRenderDevice::Impl {
     glBindVertexArray(StreamVertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, StreamBuffer);
     size_t bytes = Stream.size() * sizeof(StreamVertex);
-    if (bytes > StreamCapacity) {
-      StreamCapacity = std::max(bytes, StreamCapacity * 2);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(StreamCapacity), nullptr, GL_STREAM_DRAW);
-    } else {
-      // Orphan the old storage so the driver need not wait for the last frame's draws.
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(StreamCapacity), nullptr, GL_STREAM_DRAW);
-    }
+    if (bytes > StreamCapacity) StreamCapacity = std::max(bytes, StreamCapacity * 2);
+    // Fresh storage each time (orphaning), so the driver need not wait for earlier draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(StreamCapacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), Stream.data());
   }
 
