@@ -232,6 +232,15 @@ bool InputTimeline::Apply(double realTimeSeconds, Input& input) {
   return true;
 }
 
+bool InputTimeline::Apply(double realTimeSeconds) {
+  if (Input* input = Input::Current()) return Apply(realTimeSeconds, *input);
+  if (!failed_ && !Finished()) {
+    Log::Error("{0}: the engine has no input module to apply the timeline to", label_);
+    failed_ = true;
+  }
+  return Finished() && !failed_;
+}
+
 bool InputTimeline::ApplyOne(const TimelineEvent& e, Input& input) {
   switch (e.Type) {
     case TimelineEvent::Kind::Axis:

@@ -40,6 +40,8 @@ class InputTimeline {
   // each Engine::Frame. False, after an error line, when an event could not be applied (a
   // click with nothing to click); the run should stop then, and later calls apply nothing.
   bool Apply(double realTimeSeconds, Input& input);
+  // The same on the engine's input module (an error when there is none).
+  bool Apply(double realTimeSeconds);
 
   bool Finished() const { return next_ >= events_.size(); }
   bool Failed() const { return failed_; }

@@ -37,7 +37,7 @@ InputTimeline Parse(const std::string& text) {
 template <typename Probe>
 int FirstFrameWhere(InputFixture& f, InputTimeline& timeline, int frames, double frameSeconds, Probe probe) {
   for (int i = 0; i < frames; ++i) {
-    EXPECT_TRUE(timeline.Apply(Time::ToSeconds(Engine::Clock().RealTimeNanos), f.input));
+    EXPECT_TRUE(timeline.Apply(Time::ToSeconds(Engine::Clock().RealTimeNanos)));
     f.Frame(frameSeconds);
     if (probe()) return i;
   }
@@ -194,6 +194,14 @@ TEST(InputTimeline, ErrorsNameTheFileAndTheEntry) {
       EXPECT_NE(std::string(e.what()).find(c.Says), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(InputTimeline, WithoutAnInputModuleTheRunStops) {
+  Engine engine;
+  InputTimeline timeline = Parse(R"([{"t": 0, "press": "NextGear"}])");
+  LogCapture capture;
+  EXPECT_FALSE(timeline.Apply(0.0));
+  EXPECT_TRUE(capture.Contains("run.json: the engine has no input module"));
 }
 
 TEST(InputTimeline, LoadingAFileReportsWhatIsWrong) {
