@@ -27,6 +27,9 @@ public:
   // A synthesised mono tone.
   static std::shared_ptr<AudioClip> FromTone(AudioDevice& device, const ToneGenerator::Spec& spec,
                                              const std::string& name);
+  // Logs `error` and returns the silence that stands in for a clip named `name`.
+  static std::shared_ptr<AudioClip> Placeholder(AudioDevice& device, const std::string& name,
+                                                const std::string& error);
 
   ~AudioClip();
   AudioClip(const AudioClip&) = delete;
@@ -42,15 +45,15 @@ public:
   bool IsPlaceholder() const { return placeholder_; }
   // The OpenAL buffer, 0 when there is no open device behind it.
   unsigned Buffer() const { return buffer_; }
+  // The device whose buffer holds the sound; null once that device closed (or when it was
+  // made without an open device). Only voices of this device can play it.
+  const AudioDevice* Device() const { return device_; }
 
 private:
   friend class AudioDevice;
 
   AudioClip(AudioDevice& device, std::string name);
   static std::shared_ptr<AudioClip> Make(AudioDevice& device, const std::string& name);
-  // Logs `error` and returns silence named `name`.
-  static std::shared_ptr<AudioClip> Placeholder(AudioDevice& device, const std::string& name,
-                                                const std::string& error);
   bool Upload(std::span<const float> samples, int sampleRate, int channels);
   // The device is closing: free the buffer, keep the description.
   void Detach();
