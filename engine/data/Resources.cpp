@@ -58,7 +58,7 @@ std::shared_ptr<DataAsset> Resources::BuildDataAsset(const Json& description, co
   if (!raw) context.Fail("\"" + typeName + "\" is not a data asset");
   created.release();
   std::shared_ptr<DataAsset> asset(raw);
-  type->ReadFields(asset.get(), description, context, {"type"});
+  type->ReadFields(type->FromObject(asset.get()), description, context, {"type"});
   return asset;
 }
 

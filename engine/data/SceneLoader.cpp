@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/data/AssetPaths.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/LoadError.h"
 
@@ -37,86 +38,119 @@ class Builder : public ReadContext {
   GameObject* Build(const Json& rawDescription, Transform* parent, GameObject* base) {
     if (!rawDescription.is_object()) Fail(std::string("an object description must be a JSON object, got ") +
                                           JsonKindName(rawDescription));
-    Json description = rawDescription.contains("template")
-                           ? SceneLoader::ExpandTemplates(rawDescription, label_ + ": " + objectPath_)
-                           : rawDescription;
-    for (auto it = description.begin(); it != description.end(); ++it)
-      if (std::find(ObjectKeys.begin(), ObjectKeys.end(), it.key()) == ObjectKeys.end()) {
-        FieldPath = it.key();
-        Fail("unknown key of an object");
+    // Only an instance of a template needs a merged copy of its description; everything else
+    // is read where it lies.
+    Json expanded;
+    const Json* descriptionPointer = &rawDescription;
+    const bool instance = rawDescription.contains("template");
+    if (instance) {
+      const Json& templatePath = rawDescription["template"];
+      const std::string templateName = templatePath.is_string() ? templatePath.get<std::string>() : "?";
+      // Errors of the template itself name the instance that asked for it.
+      const std::string savedPath = objectPath_;
+      if (auto name = rawDescription.find("name"); name != rawDescription.end() && name->is_string())
+        objectPath_ = objectPath_.empty() ? name->get<std::string>() : objectPath_ + "/" + name->get<std::string>();
+      FieldPath = "template";
+      // A template that holds itself (directly or through others) would build forever.
+      if (templateDepth_ >= MaxTemplateDepth)
+        Fail("templates nest too deep at \"" + templateName + "\" (a template that holds itself?)");
+      try {
+        expanded = SceneLoader::ExpandTemplates(rawDescription, templateName);
+      } catch (const LoadError& e) {
+        Fail(e.what());
       }
+      objectPath_ = savedPath;
+      FieldPath.clear();
+      descriptionPointer = &expanded;
+    }
+    const Json& description = *descriptionPointer;
+    auto member = [&description](const char* key) -> const Json* {
+      auto it = description.find(key);
+      return it == description.end() ? nullptr : &*it;
+    };
 
     std::string name = "GameObject";
-    if (description.contains("name")) {
+    if (const Json* value = member("name")) {
       FieldPath = "name";
-      Serializer<std::string>::Read(description["name"], name, *this);
+      Serializer<std::string>::Read(*value, name, *this);
     }
     std::string savedPath = objectPath_;
     objectPath_ = objectPath_.empty() ? name : objectPath_ + "/" + name;
     FieldPath.clear();
+    for (auto it = description.begin(); it != description.end(); ++it) {
+      if (std::find(ObjectKeys.begin(), ObjectKeys.end(), it.key()) == ObjectKeys.end()) {
+        FieldPath = it.key();
+        Fail("unknown key of an object");
+      }
+      // Overrides are applied while a template is expanded; any left over had no template.
+      if (it.key() == "overrides") {
+        FieldPath = it.key();
+        Fail("only an instance of a template has overrides");
+      }
+    }
 
     std::unique_ptr<GameObject> owned = GameObject::CreateDetached(name);
     GameObject* object = owned.get();
     objects_.push_back(std::move(owned));
     if (parent) object->GetTransform().SetParent(parent, false);
-    if (description.contains(InstanceMark) || !base) base = description.contains(InstanceMark) ? object : base;
+    if (member(InstanceMark)) base = object;
     bases_[object] = base;
     GameObject* savedCurrent = current_;
     current_ = object;
 
     Transform& transform = object->GetTransform();
-    if (description.contains("tag")) {
+    if (const Json* value = member("tag")) {
       FieldPath = "tag";
-      Serializer<std::string>::Read(description["tag"], object->Tag, *this);
+      Serializer<std::string>::Read(*value, object->Tag, *this);
     }
-    if (description.contains("layer")) {
+    if (const Json* value = member("layer")) {
       FieldPath = "layer";
       int layer = 0;
-      Serializer<int>::Read(description["layer"], layer, *this);
+      Serializer<int>::Read(*value, layer, *this);
       if (layer < 0 || layer > 31) Fail("a layer is 0..31");
       object->SetLayer(layer);
     }
-    if (description.contains("active")) {
+    if (const Json* value = member("active")) {
       FieldPath = "active";
       bool active = true;
-      Serializer<bool>::Read(description["active"], active, *this);
+      Serializer<bool>::Read(*value, active, *this);
       object->SetActive(active);
     }
-    if (description.contains("position")) {
+    if (const Json* value = member("position")) {
       FieldPath = "position";
       Vec3 position;
-      Serializer<Vec3>::Read(description["position"], position, *this);
+      Serializer<Vec3>::Read(*value, position, *this);
       transform.SetLocalPosition(position);
     }
-    if (description.contains("rotation")) {
+    if (const Json* value = member("rotation")) {
       FieldPath = "rotation";
       Quat rotation;
-      Serializer<Quat>::Read(description["rotation"], rotation, *this);
+      Serializer<Quat>::Read(*value, rotation, *this);
       transform.SetLocalRotation(rotation);
     }
-    if (description.contains("scale")) {
+    if (const Json* value = member("scale")) {
       FieldPath = "scale";
       Vec3 scale;
-      Serializer<Vec3>::Read(description["scale"], scale, *this);
+      Serializer<Vec3>::Read(*value, scale, *this);
       transform.SetLocalScale(scale);
     }
     FieldPath.clear();
 
-    if (description.contains("components")) {
-      const Json& components = description["components"];
-      if (!components.is_array()) {
+    if (const Json* components = member("components")) {
+      if (!components->is_array()) {
         FieldPath = "components";
         Fail("expected an array of components");
       }
-      for (size_t i = 0; i < components.size(); ++i) BuildComponent(*object, components[i], i);
+      for (size_t i = 0; i < components->size(); ++i) BuildComponent(*object, (*components)[i], i);
     }
-    if (description.contains("children")) {
-      const Json& children = description["children"];
-      if (!children.is_array()) {
+    if (const Json* children = member("children")) {
+      if (!children->is_array()) {
         FieldPath = "children";
         Fail("expected an array of objects");
       }
-      for (const auto& child : children) Build(child, &transform, base);
+      if (instance) ++templateDepth_;
+      for (const auto& child : *children) Build(child, &transform, base);
+      if (instance) --templateDepth_;
     }
     current_ = savedCurrent;
     objectPath_ = savedPath;
@@ -145,7 +179,7 @@ class Builder : public ReadContext {
       component->SetEnabled(enabled);
     }
     FieldPath = typeName;
-    type->ReadFields(component, entry, *this, {"type", "enabled"});
+    type->ReadFields(type->FromObject(component), entry, *this, {"type", "enabled"});
     FieldPath.clear();
   }
 
@@ -247,8 +281,10 @@ class Builder : public ReadContext {
 
   std::string label_;
   std::string objectPath_;
+  static constexpr int MaxTemplateDepth = 16;
   GameObject* current_ = nullptr;
   GameObject* copyRoot_ = nullptr;
+  int templateDepth_ = 0;  // template instances on the way down to the object being built
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::map<GameObject*, GameObject*> bases_;
   std::vector<Fixup> fixups_;
@@ -320,6 +356,13 @@ void IndexPath(const GameObject& root, const GameObject& target, Json& out) {
   for (int i : indices) out.push_back(i);
 }
 
+// A live object's component goes into its copy when its type is known by name (the
+// Transform always: every object has one).
+bool IsCopied(const Component& component) {
+  return dynamic_cast<const Transform*>(&component) ||
+         (component.Type() && !component.Type()->Name.empty());
+}
+
 class CopyWriter : public WriteContext {
  public:
   explicit CopyWriter(const GameObject& root) : root_(root) {}
@@ -332,9 +375,16 @@ class CopyWriter : public WriteContext {
       Json result;
       IndexPath(root_, *object, result["local"]);
       if (component) {
-        const auto& list = object->Components();
-        for (size_t k = 0; k < list.size(); ++k)
-          if (list[k].get() == component) result["componentIndex"] = k;
+        // The index among the components the copy will have: the ones that are copied.
+        size_t index = 0;
+        for (const auto& other : object->Components()) {
+          if (other.get() == component) {
+            result["componentIndex"] = index;
+            return result;
+          }
+          if (IsCopied(*other)) ++index;
+        }
+        return nullptr;  // a component that is not copied: the copy points at nothing
       }
       return result;
     }
@@ -362,11 +412,11 @@ Json SerializeObject(const GameObject& object, CopyWriter& writer, bool root) {
   for (const auto& component : object.Components()) {
     if (component.get() == &t) continue;
     const TypeInfo* type = component->Type();
-    if (!type || type->Name.empty()) {
+    if (!IsCopied(*component)) {
       Log::Warning("[{0}] a component without a registered type is not copied", object.Name);
       continue;
     }
-    Json entry = type->WriteFields(component.get(), writer);
+    Json entry = type->WriteFields(type->FromObject(component.get()), writer);
     entry["type"] = type->Name;
     if (!component->Enabled()) entry["enabled"] = false;
     components.push_back(std::move(entry));
@@ -379,8 +429,14 @@ Json SerializeObject(const GameObject& object, CopyWriter& writer, bool root) {
   return d;
 }
 
+// What references may reach besides the objects being built.
+enum class Reach {
+  LoadedScenes,  // objects built into the running game: every loaded scene
+  Survivors,     // a scene file replacing the active scene: only objects that survive the change
+};
+
 bool BuildAll(Builder& builder, const Json& description, Transform* parent, PreparedObjects& out,
-              std::string& error, bool copy) {
+              std::string& error, bool copy, Reach reach = Reach::LoadedScenes) {
   try {
     if (description.is_array()) {
       for (const auto& item : description) out.Roots.push_back(builder.Build(item, parent, nullptr));
@@ -390,7 +446,9 @@ bool BuildAll(Builder& builder, const Json& description, Transform* parent, Prep
       out.Roots.push_back(root);
     }
     Scene* parentScene = parent ? parent->GetGameObject().GetScene() : nullptr;
-    std::vector<Scene*> scenes = Engine::Get().LoadedScenes();
+    // A scene file must not reach into the scene it replaces: those objects are about to go.
+    std::vector<Scene*> scenes = reach == Reach::Survivors ? std::vector<Scene*>{&Engine::Get().PersistentScene()}
+                                                           : Engine::Get().LoadedScenes();
     if (parentScene && std::find(scenes.begin(), scenes.end(), parentScene) == scenes.end())
       scenes.push_back(parentScene);
     builder.ResolveReferences(scenes);
@@ -447,14 +505,16 @@ std::shared_ptr<const Json> SceneLoader::LoadTemplate(const std::string& relativ
 
 std::shared_ptr<const Json> SceneLoader::LoadTemplateAt(const std::string& relativePath, int depth) {
   auto& cache = TemplateCache();
-  if (auto it = cache.find(relativePath); it != cache.end()) return it->second;
+  // Keyed by the file, not the name: the assets folder can change (tests, mods).
+  const std::string key = AssetPaths::Resolve(relativePath).value_or(relativePath);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
   Json raw = JsonFile::ReadAsset(relativePath);
   if (!raw.is_object()) throw LoadError(relativePath + ": a template is one object description");
   auto expanded = std::make_shared<const Json>(ExpandTemplates(raw, relativePath, depth));
   Json marked = *expanded;
   marked[InstanceMark] = true;
   auto result = std::make_shared<const Json>(std::move(marked));
-  cache[relativePath] = result;
+  cache[key] = result;
   return result;
 }
 
@@ -479,7 +539,7 @@ bool SceneLoader::PrepareScene(const std::string& relativePath, PreparedObjects&
   }
   sceneName = file.value("name", relativePath);
   Builder builder(relativePath);
-  return BuildAll(builder, file["objects"], nullptr, out, error, false);
+  return BuildAll(builder, file["objects"], nullptr, out, error, false, Reach::Survivors);
 }
 
 GameObject* SceneLoader::Instantiate(const Json& description, const std::string& label, Transform* parent) {

@@ -15,6 +15,7 @@ struct ObjectTable {
   std::vector<SlotEntry> Slots{SlotEntry{}};  // slot 0 is never used: a null Ref points there
   std::vector<uint32_t> Free;
   uint64_t NextId = 1;
+  size_t Live = 0;
 };
 
 ObjectTable& Table() {
@@ -36,6 +37,7 @@ Object::Object() {
   }
   table.Slots[slot_].Target = this;
   generation_ = table.Slots[slot_].Generation;
+  ++table.Live;
 }
 
 Object::~Object() {
@@ -45,7 +47,10 @@ Object::~Object() {
   entry.Target = nullptr;
   ++entry.Generation;
   table.Free.push_back(slot_);
+  --table.Live;
 }
+
+size_t Object::LiveCount() { return Table().Live; }
 
 Object* Object::Lookup(uint32_t slot, uint32_t generation) {
   auto& table = Table();

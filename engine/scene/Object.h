@@ -2,6 +2,7 @@
 // Base of everything a Ref<T> can point to: game objects, components and data assets.
 // Each object holds a slot in a process-wide table; the slot's generation changes when the
 // object is destroyed, so every handle to it then tests as missing.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ class Object {
 
   // Looks up a live object by slot and generation; null when it has been destroyed.
   static Object* Lookup(uint32_t slot, uint32_t generation);
+  // How many objects exist now (tests check that a failed load leaves none behind).
+  static size_t LiveCount();
 
  private:
   uint64_t id_;

@@ -43,7 +43,11 @@ void TypeInfo::ReadFields(void* object, const Json& value, ReadContext& context,
     const FieldInfo* field = FindField(key, target);
     context.FieldPath = base.empty() ? key : base + "." + key;
     if (!field) context.Fail("unknown field of " + (Name.empty() ? std::string("record") : Name));
-    field->Read(target, it.value(), context);
+    try {
+      field->Read(target, it.value(), context);
+    } catch (const Json::exception& e) {
+      context.Fail(e.what());  // a value the field's reader did not expect: a load error, not a crash
+    }
   }
   context.FieldPath = base;
 }

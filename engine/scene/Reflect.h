@@ -56,6 +56,9 @@ struct TypeInfo {
   std::vector<FieldInfo> Fields;  // own fields, not the base's
   std::function<std::unique_ptr<Component>()> Create;  // components only
   std::function<std::unique_ptr<Object>()> CreateObject;  // data assets and components
+  // The address of the T inside an object of this type: what ReadFields and WriteFields take
+  // (an Object* is not one when T has other bases before it).
+  void* (*FromObject)(Object*) = nullptr;
   uint32_t Phases = 0;
   const std::type_info* CppType = nullptr;
 
@@ -134,6 +137,8 @@ TypeInfo& TypeRegistry::InfoOf() {
     auto* created = new TypeInfo();
     created->CppType = &typeid(T);
     ByType()[typeid(T)] = created;
+    if constexpr (std::is_base_of_v<Object, T>)
+      created->FromObject = [](Object* object) -> void* { return dynamic_cast<T*>(object); };
     if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
       created->Create = [] { return std::unique_ptr<Component>(new T()); };
       created->CreateObject = [] { return std::unique_ptr<Object>(new T()); };

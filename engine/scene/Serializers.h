@@ -1,6 +1,7 @@
 #pragma once
 // How each kind of field is read from and written to the data files.
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -27,13 +28,29 @@ struct Serializer<bool> {
 template <typename T>
 struct Serializer<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static void Read(const Json& v, T& out, ReadContext& c) {
-    if (v.is_number_integer()) {
-      out = v.get<T>();
+    using Limits = std::numeric_limits<T>;
+    if (v.is_number_unsigned()) {
+      const uint64_t value = v.get<uint64_t>();
+      if (value > static_cast<uint64_t>(Limits::max())) OutOfRange(std::to_string(value), c);
+      out = static_cast<T>(value);
+    } else if (v.is_number_integer()) {
+      const int64_t value = v.get<int64_t>();
+      if ((Limits::is_signed && value < static_cast<int64_t>(Limits::min())) || (!Limits::is_signed && value < 0) ||
+          (value > 0 && static_cast<uint64_t>(value) > static_cast<uint64_t>(Limits::max())))
+        OutOfRange(std::to_string(value), c);
+      out = static_cast<T>(value);
     } else if (v.is_number_float() && std::floor(v.get<double>()) == v.get<double>()) {
-      out = static_cast<T>(v.get<double>());
+      const double value = v.get<double>();
+      if (value < static_cast<double>(Limits::min()) || value > static_cast<double>(Limits::max()))
+        OutOfRange(v.dump(), c);
+      out = static_cast<T>(value);
     } else {
       c.Fail(std::string("expected a whole number, got ") + JsonKindName(v));
     }
+  }
+  static void OutOfRange(const std::string& text, ReadContext& c) {
+    c.Fail(text + " is out of range (" + std::to_string(+std::numeric_limits<T>::min()) + ".." +
+           std::to_string(+std::numeric_limits<T>::max()) + ")");
   }
   static Json Write(T v, WriteContext&) { return v; }
 };
@@ -122,7 +139,18 @@ template <>
 struct Serializer<Quat> {
   static void Read(const Json& v, Quat& out, ReadContext& c) {
     if (v.is_object()) {
-      out = glm::normalize(Quat(v.value("w", 1.0f), v.value("x", 0.0f), v.value("y", 0.0f), v.value("z", 0.0f)));
+      float parts[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // x, y, z, w
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        const std::string& key = it.key();
+        const int index = key == "x" ? 0 : key == "y" ? 1 : key == "z" ? 2 : key == "w" ? 3 : -1;
+        if (index < 0) c.Fail("a quaternion has x, y, z and w, not \"" + key + "\"");
+        if (!it->is_number()) c.Fail(std::string("expected a number for ") + key + ", got " + JsonKindName(*it));
+        parts[index] = it->get<float>();
+      }
+      Quat q(parts[3], parts[0], parts[1], parts[2]);
+      const float length = glm::length(q);
+      if (!(length > 1e-6f) || !std::isfinite(length)) c.Fail("a quaternion of length zero is no rotation");
+      out = q / length;
       return;
     }
     Vec3 euler;
@@ -165,9 +193,9 @@ struct Serializer<std::optional<T>> {
       out.reset();
       return;
     }
-    T value{};
-    Serializer<T>::Read(v, value, c);
-    out = std::move(value);
+    // Read in place: a reference inside is filled in later through its address.
+    out.emplace();
+    Serializer<T>::Read(v, *out, c);
   }
   static Json Write(const std::optional<T>& v, WriteContext& c) {
     return v ? Serializer<T>::Write(*v, c) : Json(nullptr);
