@@ -51,9 +51,9 @@ std::shared_ptr<DataAsset> Resources::BuildDataAsset(const Json& description, co
   std::string typeName = description["type"].get<std::string>();
   const TypeInfo* type = TypeRegistry::Find(typeName);
   if (!type || !type->CreateObject) context.Fail("unknown data asset type \"" + typeName + "\"");
-  if (expected && !type->IsA(*expected))
-    context.Fail("\"" + typeName + "\" is not a " + (expected->Name.empty() ? "fitting type" : expected->Name));
   std::unique_ptr<Object> created = type->CreateObject();
+  if (expected && !expected->Fits(created.get()))
+    context.Fail("\"" + typeName + "\" is not a " + (expected->Name.empty() ? "fitting type" : expected->Name));
   auto* raw = dynamic_cast<DataAsset*>(created.get());
   if (!raw) context.Fail("\"" + typeName + "\" is not a data asset");
   created.release();
@@ -79,8 +79,7 @@ std::shared_ptr<DataAsset> Resources::LoadDataAsset(const std::string& path, con
     }
   }
   if (expected) {
-    const TypeInfo* actual = TypeRegistry::Find(typeid(*asset));
-    if (!actual || !actual->IsA(*expected)) {
+    if (!expected->Fits(asset.get())) {
       Log::Error("{0}: is not a {1}", path, expected->Name);
       return nullptr;
     }

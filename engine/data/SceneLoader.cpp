@@ -268,14 +268,13 @@ class Builder : public ReadContext {
       std::string typeName = v["component"].get<std::string>();
       Component* component = target->GetComponent(typeName);
       if (!component) Fail("reference to nothing: \"" + path + "\" has no " + typeName);
-      if (fixup.Wanted && (!component->Type() || !component->Type()->IsA(*fixup.Wanted)))
+      if (fixup.Wanted && !fixup.Wanted->Fits(component))
         Fail("\"" + path + "\"'s " + typeName + " is not a " + fixup.Wanted->Name);
       return component;
     }
     if (!fixup.Wanted) return target;
-    if (fixup.Wanted->Name == "Transform") return &target->GetTransform();
     for (const auto& component : target->Components())
-      if (component->Type() && component->Type()->IsA(*fixup.Wanted)) return component.get();
+      if (fixup.Wanted->Fits(component.get())) return component.get();
     Fail("reference to nothing: \"" + path + "\" has no " + fixup.Wanted->Name);
   }
 

@@ -53,6 +53,13 @@ bool SceneManager::Switch(int index, PreparedObjects& prepared, const std::strin
 }
 
 bool SceneManager::LoadSceneNow(int index) {
+  if (Engine::Get().InFrame()) {
+    // Tearing the scene down under the component that asked would pull it from under its own
+    // call: the load waits for the end of the frame instead.
+    Log::Warning("scene {0} requested during a frame: it is loaded at the end of the frame", index);
+    LoadScene(index);
+    return true;
+  }
   if (index < 0 || index >= SceneCount()) {
     lastError_ = "no scene with build index " + std::to_string(index);
     Log::Error("{0}", lastError_);
@@ -68,7 +75,12 @@ bool SceneManager::LoadSceneNow(int index) {
   return Switch(index, prepared, entries_[index].Name);
 }
 
-void SceneManager::LoadScene(int index) { pending_.push_back({index, std::make_shared<AsyncLoad>()}); }
+void SceneManager::LoadScene(int index) {
+  Pending pending;
+  pending.Index = index;
+  pending.Progress = std::make_shared<AsyncLoad>();
+  pending_.push_back(std::move(pending));
+}
 
 void SceneManager::LoadScene(const std::string& name) {
   int index = IndexOf(name);
@@ -82,7 +94,9 @@ void SceneManager::LoadScene(const std::string& name) {
 
 std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int index) {
   auto progress = std::make_shared<AsyncLoad>();
-  Pending pending{index, progress};
+  Pending pending;
+  pending.Index = index;
+  pending.Progress = progress;
   pending.Stage = 1;  // 1: read and build next frame, 2: switch the frame after
   pending_.push_back(std::move(pending));
   return progress;
@@ -90,8 +104,12 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int index) {
 
 void SceneManager::OnFrameEnd() {
   if (pending_.empty()) return;
-  // Only the latest request counts, like the last call of a frame winning.
+  // Only the latest request counts, like the last call of a frame winning. The others are
+  // finished as failed, so nobody waits on them forever.
   Pending request = std::move(pending_.back());
+  pending_.pop_back();
+  for (auto& dropped : pending_)
+    *dropped.Progress = {1.0f, true, true, "superseded by a later scene load"};
   pending_.clear();
   auto& progress = *request.Progress;
   if (request.Stage == 0) {

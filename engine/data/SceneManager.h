@@ -38,6 +38,7 @@ class SceneManager : public EngineModule {
   int IndexOf(const std::string& nameOrIndex) const;
 
   // Loads now (outside a frame: start-up, tests). False when it failed; the current scene stays.
+  // Asked during a frame, it waits for the end of the frame like LoadScene.
   bool LoadSceneNow(int index);
   // Asks for a load at the end of this frame.
   void LoadScene(int index);
@@ -52,7 +53,7 @@ class SceneManager : public EngineModule {
 
  private:
   struct Pending {
-    int Index;
+    int Index = -1;
     std::shared_ptr<AsyncLoad> Progress;
     int Stage = 0;
     PreparedObjects Prepared;

@@ -172,6 +172,7 @@ void Engine::Frame(double realSeconds) {
   time_.FrameTimeNanos += time_.DeltaNanos;
   ++time_.Frames;
 
+  inFrame_ = true;
   for (auto& module : modules_) module->OnFrameBegin();
   ++phaseTick_;
   RunStarts();
@@ -187,6 +188,7 @@ void Engine::Frame(double realSeconds) {
   ++phaseTick_;
   routines_->ResumeEndOfFrame();
   ProcessDestroyed();
+  inFrame_ = false;
   for (auto& module : modules_) module->OnFrameEnd();
 }
 

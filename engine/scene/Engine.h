@@ -48,6 +48,8 @@ class Engine {
 
   // Runs one frame that lasted `realSeconds` of real time.
   void Frame(double realSeconds);
+  // Whether the frame's phases are running (false again from the modules' OnFrameEnd on).
+  bool InFrame() const { return inFrame_; }
   // Runs frames of a fixed length until `seconds` of real time have passed (tests).
   void RunFor(double seconds, double frameSeconds = 1.0 / 60.0);
 
@@ -109,6 +111,7 @@ class Engine {
   std::vector<Ref<Component>> destroyComponents_;
   uint64_t creationCounter_ = 0;
   uint64_t phaseTick_ = 0;
+  bool inFrame_ = false;
   Engine* previous_ = nullptr;
 };
 

@@ -63,6 +63,8 @@ struct TypeInfo {
   const std::type_info* CppType = nullptr;
 
   bool IsA(const TypeInfo& other) const;
+  // Whether an object is of this C++ type or derives from it (whatever its Reflect declares).
+  bool Fits(Object* object) const { return object && FromObject && FromObject(object) != nullptr; }
   // Finds a field here or in a base; `object` is adjusted to the declaring type.
   const FieldInfo* FindField(std::string_view name, void*& object) const;
   // Reads every member of `value` except those in `skip`; an unknown name is a load error.

@@ -2,6 +2,7 @@
 
 using namespace sktest;
 SK_REGISTER_TYPE(TestTuningAsset);
+SK_REGISTER_TYPE(TestTrackAsset);
 SK_REGISTER_TYPE(LinkComponent);
 SK_REGISTER_TYPE(FieldsComponent);
 SK_REGISTER_TYPE(DerivedLinkComponent);

@@ -40,6 +40,22 @@ class TestTuningAsset : public sk::DataAsset {
   }
 };
 
+// Another data asset type, pointing at a tuning asset of its own.
+class TestTrackAsset : public sk::DataAsset {
+ public:
+  std::string Surface;
+  sk::AssetRef<TestTuningAsset> Tuning;
+  static void Reflect(sk::Reflector<TestTrackAsset>& r) {
+    r.Field("Surface", &TestTrackAsset::Surface);
+    r.Field("Tuning", &TestTrackAsset::Tuning);
+  }
+};
+
+// An asset kind that is not data: read by a loader a module registers (as meshes or sounds are).
+struct TestBlob {
+  std::string Text;
+};
+
 // Points at other objects and components; used inside templates.
 class LinkComponent : public sk::Component {
  public:
