@@ -9,6 +9,8 @@
 #include "engine/core/Random.h"
 #include "engine/data/AssetPaths.h"
 #include "engine/data/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputTimeline.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/Store.h"
 
@@ -71,8 +73,17 @@ bool Application::SetUp() {
   if (options_.Seed) sk::Random::Global().Seed(*options_.Seed);
 
   engine_ = std::make_unique<sk::Engine>();
+  // Modules run in this order every frame: input is sampled first, the physics world steps
+  // inside the physics steps, scene loads happen at the frame's end.
+  auto& input = engine_->AddModule<sk::Input>();
+  input.SetMobilePlatform(options_.Mobile);
   auto& scenes = engine_->AddModule<sk::SceneManager>();
   if (!scenes.LoadBuildList()) return false;
+  if (!options_.Input.empty()) {
+    auto timeline = sk::InputTimeline::Load(options_.Input, input.Map());
+    if (!timeline) return false;  // the error names the file and the entry
+    timeline_ = std::make_unique<sk::InputTimeline>(std::move(*timeline));
+  }
   engine_->AddModule<FirstStepProbe>([this] {
     firstStepSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   });
@@ -93,7 +104,14 @@ bool Application::LoadFirstScene() {
 void Application::RunHeadless() {
   const double frame = options_.FrameTime;
   const int64_t frames = static_cast<int64_t>(std::llround(options_.Seconds / frame));
-  for (int64_t i = 0; i < frames; ++i) engine_->Frame(frame);
+  for (int64_t i = 0; i < frames; ++i) {
+    // Timeline events at t apply before the first frame that begins at or after t.
+    if (timeline_ && !timeline_->Apply(sk::Time::ToSeconds(engine_->Clock().RealTimeNanos))) {
+      failed_ = true;
+      return;
+    }
+    engine_->Frame(frame);
+  }
 }
 
 void Application::RunWindowed() {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Options.h"
+#include "engine/input/InputTimeline.h"
 #include "engine/scene/Engine.h"
 
 class Application {
@@ -23,6 +24,7 @@ class Application {
 
   Options options_;
   std::unique_ptr<sk::Engine> engine_;
+  std::unique_ptr<sk::InputTimeline> timeline_;
   std::chrono::steady_clock::time_point started_;
   double firstStepSeconds_ = -1.0;
   bool failed_ = false;
