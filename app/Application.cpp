@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/AssetPaths.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/data/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputTimeline.h"
@@ -77,6 +78,8 @@ bool Application::SetUp() {
   // inside the physics steps, scene loads happen at the frame's end.
   auto& input = engine_->AddModule<sk::Input>();
   input.SetMobilePlatform(options_.Mobile);
+  engine_->AddModule<sk::AudioSystem>(options_.Headless ? sk::AudioSystem::Options::Headless()
+                                                       : sk::AudioSystem::Options::Windowed());
   auto& scenes = engine_->AddModule<sk::SceneManager>();
   if (!scenes.LoadBuildList()) return false;
   if (!options_.Input.empty()) {
