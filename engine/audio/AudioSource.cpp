@@ -131,6 +131,7 @@ AudioVoice* AudioSource::EnsureVoice() {
   if (voice_ && voiceDevice_ == &system->Device()) return voice_.get();
   voice_ = std::make_unique<AudioVoice>(system->Device());
   voiceDevice_ = &system->Device();
+  if (IsActiveAndEnabled()) system->Register(*this);  // enabled before the module was added
   assignedClip_.reset();
   playableClip_.reset();
   return voice_.get();
