@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "engine/data/AssetPaths.h"
 #include "engine/data/LoadError.h"
@@ -34,11 +33,15 @@ Json JsonFile::Parse(const std::string& text, const std::string& label) {
 }
 
 Json JsonFile::ReadFile(const std::string& path, const std::string& label) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) throw LoadError(fmt::format("{0}: cannot open file", label));
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return Parse(buffer.str(), label);
+  const std::streamoff size = in.tellg();
+  if (size < 0) throw LoadError(fmt::format("{0}: cannot read file", label));  // a folder, say
+  std::string text(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
+    throw LoadError(fmt::format("{0}: cannot read file", label));
+  return Parse(text, label);
 }
 
 Json JsonFile::ReadAsset(const std::string& relativePath) {

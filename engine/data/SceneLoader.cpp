@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <map>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/data/AssetPaths.h"
@@ -15,9 +16,31 @@ namespace {
 
 constexpr const char* InstanceMark = "$instance";
 
-const std::vector<std::string> ObjectKeys = {"name",     "tag",      "layer",     "active",   "position",
-                                             "rotation", "scale",    "components", "children", "template",
-                                             "overrides", InstanceMark};
+// The keys an object description may have, found in one pass over its members.
+class ObjectMembers {
+ public:
+  // Remembers a member; false for a key that an object does not have.
+  bool Take(const std::string& key, const Json& value) {
+    for (size_t i = 0; i < std::size(Keys); ++i)
+      if (key == Keys[i]) {
+        values_[i] = &value;
+        return true;
+      }
+    return false;
+  }
+  const Json* Get(std::string_view key) const {
+    for (size_t i = 0; i < std::size(Keys); ++i)
+      if (key == Keys[i]) return values_[i];
+    return nullptr;
+  }
+
+ private:
+  // "overrides" is left out: by the time an object is built they have been applied.
+  static constexpr std::string_view Keys[] = {"name",       "tag",      "layer",    "active",
+                                              "position",   "rotation", "scale",    "components",
+                                              "children",   "template", InstanceMark};
+  const Json* values_[std::size(Keys)] = {};
+};
 
 // Builds one description; is the ReadContext of every field it reads.
 class Builder : public ReadContext {
@@ -64,30 +87,28 @@ class Builder : public ReadContext {
       descriptionPointer = &expanded;
     }
     const Json& description = *descriptionPointer;
-    auto member = [&description](const char* key) -> const Json* {
-      auto it = description.find(key);
-      return it == description.end() ? nullptr : &*it;
-    };
+    // One pass over the keys; they are then read in a fixed order (the name first: paths in
+    // messages need it).
+    ObjectMembers members;
+    for (auto it = description.begin(); it != description.end(); ++it)
+      if (!members.Take(it.key(), *it)) {
+        if (auto name = description.find("name"); name != description.end() && name->is_string())
+          objectPath_ += (objectPath_.empty() ? "" : "/") + name->get<std::string>();
+        FieldPath = it.key();
+        // Overrides are applied while a template is expanded; any left over had no template.
+        Fail(it.key() == "overrides" ? "only an instance of a template has overrides" : "unknown key of an object");
+      }
+    auto member = [&members](const char* key) -> const Json* { return members.Get(key); };
 
     std::string name = "GameObject";
     if (const Json* value = member("name")) {
       FieldPath = "name";
       Serializer<std::string>::Read(*value, name, *this);
     }
-    std::string savedPath = objectPath_;
-    objectPath_ = objectPath_.empty() ? name : objectPath_ + "/" + name;
+    const size_t parentPathLength = objectPath_.size();
+    if (!objectPath_.empty()) objectPath_ += '/';
+    objectPath_ += name;
     FieldPath.clear();
-    for (auto it = description.begin(); it != description.end(); ++it) {
-      if (std::find(ObjectKeys.begin(), ObjectKeys.end(), it.key()) == ObjectKeys.end()) {
-        FieldPath = it.key();
-        Fail("unknown key of an object");
-      }
-      // Overrides are applied while a template is expanded; any left over had no template.
-      if (it.key() == "overrides") {
-        FieldPath = it.key();
-        Fail("only an instance of a template has overrides");
-      }
-    }
 
     std::unique_ptr<GameObject> owned = GameObject::CreateDetached(name);
     GameObject* object = owned.get();
@@ -153,15 +174,16 @@ class Builder : public ReadContext {
       if (instance) --templateDepth_;
     }
     current_ = savedCurrent;
-    objectPath_ = savedPath;
+    objectPath_.resize(parentPathLength);
     return object;
   }
 
   void BuildComponent(GameObject& object, const Json& entry, size_t index) {
     FieldPath = fmt::format("components[{0}]", index);
-    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
+    const auto typeMember = entry.is_object() ? entry.find("type") : entry.end();
+    if (!entry.is_object() || typeMember == entry.end() || !typeMember->is_string())
       Fail("a component is {\"type\": \"Name\", fields...}");
-    std::string typeName = entry["type"].get<std::string>();
+    const std::string& typeName = typeMember->get_ref<const std::string&>();
     const TypeInfo* type = TypeRegistry::Find(typeName);
     if (!type) Fail("unknown component type \"" + typeName + "\"");
     FieldPath = typeName;
@@ -172,10 +194,10 @@ class Builder : public ReadContext {
       if (!type->Create) Fail("\"" + typeName + "\" is not a component type");
       component = object.AddComponent(*type);
     }
-    if (entry.contains("enabled")) {
+    if (auto enabledMember = entry.find("enabled"); enabledMember != entry.end()) {
       bool enabled = true;
       FieldPath = typeName + ".enabled";
-      Serializer<bool>::Read(entry["enabled"], enabled, *this);
+      Serializer<bool>::Read(*enabledMember, enabled, *this);
       component->SetEnabled(enabled);
     }
     FieldPath = typeName;
@@ -195,6 +217,8 @@ class Builder : public ReadContext {
   }
 
   std::vector<std::unique_ptr<GameObject>>& Objects() { return objects_; }
+  // The top objects of the description, which paths outside any template start from.
+  void AddRoot(GameObject* root) { roots_.push_back(root); }
   void SetCopyRoot(GameObject* root) { copyRoot_ = root; }
 
  private:
@@ -229,43 +253,69 @@ class Builder : public ReadContext {
     // The roots of this description, then of the scenes.
     std::string rootName = rest.substr(0, rest.find('/'));
     std::string below = rest.find('/') == std::string::npos ? "" : rest.substr(rest.find('/') + 1);
-    for (auto& object : objects_)
-      if (!object->GetTransform().Parent() && object->Name == rootName)
-        if (GameObject* found = FindFrom(object.get(), below)) return found;
+    if (rootsByName_.empty())
+      for (GameObject* root : roots_) rootsByName_[root->Name].push_back(root);
+    if (auto named = rootsByName_.find(rootName); named != rootsByName_.end())
+      for (GameObject* root : named->second)
+        if (GameObject* found = FindFrom(root, below)) return found;
     for (Scene* scene : scenes)
       if (GameObject* found = scene->Find(rest)) return found;
     return nullptr;
   }
 
   Object* Resolve(const Fixup& fixup, const std::vector<Scene*>& scenes) {
-    const Json& v = fixup.Value;
-    GameObject* target = nullptr;
-    if (v.contains("live")) {
-      const Json& live = v["live"];
-      Object* object = Object::Lookup(live.at(0).get<uint32_t>(), live.at(1).get<uint32_t>());
-      return object;  // a copy keeps pointing at the same outside object (null when gone)
+    try {
+      return ResolveValue(fixup, scenes);
+    } catch (const Json::exception& e) {
+      Fail(e.what());
     }
-    if (v.contains("local")) {
+  }
+
+  Object* ResolveValue(const Fixup& fixup, const std::vector<Scene*>& scenes) {
+    const Json& v = fixup.Value;
+    const Json *ref = nullptr, *componentName = nullptr, *live = nullptr, *local = nullptr, *componentIndex = nullptr;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      const std::string& key = it.key();
+      // "live", "local" and "componentIndex" are written by the copier of live objects only.
+      if (key == "ref")
+        ref = &*it;
+      else if (key == "component")
+        componentName = &*it;
+      else if (copyRoot_ && key == "live")
+        live = &*it;
+      else if (copyRoot_ && key == "local")
+        local = &*it;
+      else if (copyRoot_ && key == "componentIndex")
+        componentIndex = &*it;
+      else
+        Fail("a reference is {\"ref\": \"path\", \"component\": \"Type\"}, not \"" + key + "\"");
+    }
+    GameObject* target = nullptr;
+    if (live) {
+      // A copy keeps pointing at the same outside object (null when it has gone).
+      return Object::Lookup(live->at(0).get<uint32_t>(), live->at(1).get<uint32_t>());
+    }
+    if (local) {
       target = copyRoot_;
-      for (const auto& index : v["local"]) {
+      for (const auto& index : *local) {
         size_t i = index.get<size_t>();
-        if (!target || i >= target->GetTransform().ChildCount()) Fail("a copied reference points nowhere");
+        if (i >= target->GetTransform().ChildCount()) Fail("a copied reference points nowhere");
         target = &target->GetTransform().GetChild(i)->GetGameObject();
       }
-      if (v.contains("componentIndex")) {
-        size_t k = v["componentIndex"].get<size_t>();
+      if (componentIndex) {
+        size_t k = componentIndex->get<size_t>();
         if (k >= target->Components().size()) Fail("a copied reference points nowhere");
         return target->Components()[k].get();
       }
       return target;
     }
-    if (!v.contains("ref") || !v["ref"].is_string()) Fail("a reference is {\"ref\": \"path\"}");
-    std::string path = v["ref"].get<std::string>();
+    if (!ref || !ref->is_string()) Fail("a reference is {\"ref\": \"path\"}");
+    const std::string& path = ref->get_ref<const std::string&>();
     target = FindObject(fixup, path, scenes);
     if (!target) Fail("reference to nothing: no object at \"" + path + "\"");
-    if (v.contains("component")) {
-      if (!v["component"].is_string()) Fail("\"component\" names a component type");
-      std::string typeName = v["component"].get<std::string>();
+    if (componentName) {
+      if (!componentName->is_string()) Fail("\"component\" names a component type");
+      const std::string& typeName = componentName->get_ref<const std::string&>();
       Component* component = target->GetComponent(typeName);
       if (!component) Fail("reference to nothing: \"" + path + "\" has no " + typeName);
       if (fixup.Wanted && !fixup.Wanted->Fits(component))
@@ -285,7 +335,9 @@ class Builder : public ReadContext {
   GameObject* copyRoot_ = nullptr;
   int templateDepth_ = 0;  // template instances on the way down to the object being built
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::map<GameObject*, GameObject*> bases_;
+  std::unordered_map<GameObject*, GameObject*> bases_;
+  std::vector<GameObject*> roots_;
+  std::unordered_map<std::string, std::vector<GameObject*>> rootsByName_;  // filled on first use
   std::vector<Fixup> fixups_;
 };
 
@@ -444,6 +496,7 @@ bool BuildAll(Builder& builder, const Json& description, Transform* parent, Prep
       if (copy) builder.SetCopyRoot(root);
       out.Roots.push_back(root);
     }
+    for (GameObject* root : out.Roots) builder.AddRoot(root);
     Scene* parentScene = parent ? parent->GetGameObject().GetScene() : nullptr;
     // A scene file must not reach into the scene it replaces: those objects are about to go.
     std::vector<Scene*> scenes = reach == Reach::Survivors ? std::vector<Scene*>{&Engine::Get().PersistentScene()}

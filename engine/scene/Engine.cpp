@@ -84,7 +84,7 @@ void Engine::UnregisterLive(Component* component) {
 
 void Engine::QueueStart(Component* component) {
   component->startQueued_ = true;
-  startQueue_.push_back(component);
+  startQueue_.emplace_back(component);
 }
 
 void Engine::QueueDestroy(GameObject* object) {
@@ -137,7 +137,7 @@ void Engine::RunPhase(uint32_t phase) {
 void Engine::RunStarts() {
   for (int round = 0; !startQueue_.empty() && round < 64; ++round) {
     // Handles, not pointers: a Start may remove another component at once.
-    std::vector<Ref<Component>> queue(startQueue_.begin(), startQueue_.end());
+    std::vector<Ref<Component>> queue = std::move(startQueue_);
     startQueue_.clear();
     for (auto& ref : queue) {
       Component* c = ref.Get();
@@ -249,7 +249,7 @@ void Engine::ProcessDestroyed() {
 }
 
 void Engine::Forget(Component* component) {
-  std::erase(startQueue_, component);
+  // The start queue holds handles, which test false by themselves once the component is gone.
   if (component->live_) UnregisterLive(component);
 }
 

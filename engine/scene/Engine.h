@@ -104,7 +104,7 @@ class Engine {
   std::vector<Component*> phaseLists_[PhaseCount];
   std::vector<Component*> phasePending_[PhaseCount];
   bool phaseHoles_[PhaseCount] = {};
-  std::vector<Component*> startQueue_;
+  std::vector<Ref<Component>> startQueue_;  // by handle: a queued component may be deleted first
   // Handles, not pointers: a queued target may be deleted before the frame ends (a scene
   // replaced, an immediate removal).
   std::vector<Ref<GameObject>> destroyObjects_;

@@ -35,13 +35,16 @@ const FieldInfo* TypeInfo::FindField(std::string_view name, void*& object) const
 
 void TypeInfo::ReadFields(void* object, const Json& value, ReadContext& context,
                           std::initializer_list<std::string_view> skip) const {
-  std::string base = context.FieldPath;
+  // The path is extended in place and cut back after each field: no allocation per field.
+  const size_t baseLength = context.FieldPath.size();
   for (auto it = value.begin(); it != value.end(); ++it) {
     const std::string& key = it.key();
     if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
     void* target = object;
     const FieldInfo* field = FindField(key, target);
-    context.FieldPath = base.empty() ? key : base + "." + key;
+    context.FieldPath.resize(baseLength);
+    if (baseLength > 0) context.FieldPath += '.';
+    context.FieldPath += key;
     if (!field) context.Fail("unknown field of " + (Name.empty() ? std::string("record") : Name));
     try {
       field->Read(target, it.value(), context);
@@ -49,7 +52,7 @@ void TypeInfo::ReadFields(void* object, const Json& value, ReadContext& context,
       context.Fail(e.what());  // a value the field's reader did not expect: a load error, not a crash
     }
   }
-  context.FieldPath = base;
+  context.FieldPath.resize(baseLength);
 }
 
 Json TypeInfo::WriteFields(const void* object, WriteContext& context) const {

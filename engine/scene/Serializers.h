@@ -166,9 +166,12 @@ struct Serializer<std::vector<T>> {
     if (!v.is_array()) c.Fail(std::string("expected an array, got ") + JsonKindName(v));
     out.clear();
     out.resize(v.size());
-    std::string base = c.FieldPath;
+    const size_t baseLength = c.FieldPath.size();
     for (size_t i = 0; i < v.size(); ++i) {
-      c.FieldPath = base + "[" + std::to_string(i) + "]";
+      c.FieldPath.resize(baseLength);
+      c.FieldPath += '[';
+      c.FieldPath += std::to_string(i);
+      c.FieldPath += ']';
       if constexpr (std::is_same_v<T, bool>) {
         bool value = false;
         Serializer<bool>::Read(v[i], value, c);
@@ -177,7 +180,7 @@ struct Serializer<std::vector<T>> {
         Serializer<T>::Read(v[i], out[i], c);
       }
     }
-    c.FieldPath = base;
+    c.FieldPath.resize(baseLength);
   }
   static Json Write(const std::vector<T>& v, WriteContext& c) {
     Json result = Json::array();
