@@ -71,6 +71,21 @@ class LinkComponent : public sk::Component {
   }
 };
 
+// Counts its moments and notes whether its reference was there when it woke.
+class AwakeProbeComponent : public sk::Component {
+ public:
+  sk::Ref<sk::GameObject> Target;
+  int Awakes = 0;
+  int Enables = 0;
+  bool TargetSetInAwake = false;
+  void Awake() override {
+    ++Awakes;
+    TargetSetInAwake = static_cast<bool>(Target);
+  }
+  void OnEnable() override { ++Enables; }
+  static void Reflect(sk::Reflector<AwakeProbeComponent>& r) { r.Field("Target", &AwakeProbeComponent::Target); }
+};
+
 // A component type the copier knows nothing of (not registered).
 class UnlistedComponent : public sk::Component {};
 

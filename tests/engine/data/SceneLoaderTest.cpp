@@ -98,6 +98,18 @@ TEST_F(SceneLoading, ReadsObjectsWithNestedChildrenAndEveryKindOfField) {
   EXPECT_EQ(derived->Peer.Get(), wheelLink);
   EXPECT_FALSE(derived->Enabled());
 
+  // References are in place before anything wakes; an object loaded inactive wakes when it
+  // is first activated.
+  auto* bodyProbe = engine.ActiveScene().Find("Root/Body")->GetComponent<AwakeProbeComponent>();
+  auto* wheelProbe = wheel->GetComponent<AwakeProbeComponent>();
+  EXPECT_EQ(bodyProbe->Awakes, 1);
+  EXPECT_TRUE(bodyProbe->TargetSetInAwake);
+  EXPECT_EQ(wheelProbe->Awakes, 0);
+  wheel->SetActive(true);
+  EXPECT_EQ(wheelProbe->Awakes, 1);
+  EXPECT_EQ(wheelProbe->Enables, 1);
+  EXPECT_TRUE(wheelProbe->TargetSetInAwake);
+
   // Assets: a file shared through the store, and a description written in place.
   ASSERT_TRUE(f->Tuning);
   EXPECT_FLOAT_EQ(f->Tuning->Grip, 1.25f);
