@@ -1,0 +1,3 @@
+#include "ai/AITrigger.h"
+
+SK_REGISTER_TYPE(AITrigger);

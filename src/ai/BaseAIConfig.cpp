@@ -1,0 +1,3 @@
+#include "ai/BaseAIConfig.h"
+
+SK_REGISTER_TYPE(BaseAIConfig);

@@ -1,0 +1,3 @@
+#include "ai/BaseAIConfigAsset.h"
+
+SK_REGISTER_TYPE(BaseAIConfigAsset);
