@@ -378,12 +378,20 @@ void MergeDescription(Json& into, const Json& over, const std::string& label) {
           if (name.empty()) continue;
           Json* next = nullptr;
           if (node->contains("children"))
-            for (auto& child : (*node)["children"])
-              if (child.is_object() && child.value("name", "") == name) {
+            for (auto& child : (*node)["children"]) {
+              if (!child.is_object()) continue;
+              // A child that is a template instance without a name of its own takes its
+              // template's: expand it to learn it.
+              if (!child.contains("name") && child.contains("template"))
+                child = SceneLoader::ExpandTemplates(child, label);
+              if (child.value("name", "") == name) {
                 next = &child;
                 break;
               }
+            }
           if (!next) throw LoadError(label + ": overrides: no object \"" + o.key() + "\" in the template");
+          // Going further down into a template instance: its children are in its own file.
+          if (start <= path.size() && next->contains("template")) *next = SceneLoader::ExpandTemplates(*next, label);
           node = next;
         }
         MergeDescription(*node, o.value(), label);

@@ -161,6 +161,14 @@ TEST_F(SceneLoading, TemplateInstancesTakeOverridesAndResolveTheirReferencesInsi
   EXPECT_EQ(scene.Find("Rig/Towing")->GetComponent<LinkComponent>()->Other.Get(),
             scene.Find("Rig/Towing/Body/Wheel_FL"));
   EXPECT_TRUE(Near(scene.Find("Rig/Towing")->GetTransform().LocalPosition(), {0, 0, -5}));
+  // An override reaching into the inner template; the first rig is left as it was.
+  sk::GameObject* driven = scene.Find("Rig_2/Towing/Body/Wheel_FL");
+  ASSERT_NE(driven, nullptr);
+  EXPECT_EQ(driven->Tag, "Driven");
+  EXPECT_EQ(driven->GetComponent<LinkComponent>()->Id, 22);
+  EXPECT_EQ(driven->GetComponent<LinkComponent>()->Other.Get(), scene.Find("Rig_2/Towing"));
+  EXPECT_EQ(scene.Find("Rig/Towing/Body/Wheel_FL")->GetComponent<LinkComponent>()->Id, 2);
+  EXPECT_EQ(scene.Find("Rig_2")->GetComponent<LinkComponent>()->Other.Get(), driven);
 
   // Outside any template, a path starts at the scene's roots.
   EXPECT_EQ(scene.Find("Watcher")->GetComponent<LinkComponent>()->Other.Get(), scene.Find("Car_2/Body/Wheel_FL"));

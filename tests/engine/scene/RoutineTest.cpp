@@ -193,7 +193,20 @@ TEST_F(Routines, DelayedAndRepeatingCalls) {
   EXPECT_EQ(repeated, 3);
   EXPECT_EQ(once, 1);
 
+  // A repeating call that cancels itself from inside its own call.
+  int selfCancelled = 0;
+  owner->InvokeRepeating(
+      [&] {
+        ++selfCancelled;
+        owner->CancelInvoke();
+      },
+      0.0f, 0.02f);
+  engine.RunFor(5 * Step, Step);
+  EXPECT_EQ(selfCancelled, 1);
+  EXPECT_EQ(repeated, 3);  // the other repeating call went with it
+
   // CancelInvoke stops the delayed calls, not the other routines.
+  owner->InvokeRepeating([&] { ++repeated; }, 0.0f, 0.02f);
   owner->StartRoutine(owner->Forever("kept"));
   owner->CancelInvoke();
   engine.RunFor(10 * Step, Step);
