@@ -9,7 +9,9 @@
 //
 // References {"ref": "Body/Wheel_FL", "component": "Wheel"} are resolved once every object of
 // the file exists: relative to the template instance they were written in, then from the
-// scene's roots; a leading "/" means from the scene's roots only.
+// roots of the description, then from the loaded scenes (for a scene file: only from the
+// objects that survive the change, never from the scene being replaced); a leading "/"
+// skips the template instances.
 //
 // A description that fails builds nothing: the error names the file, the object path and the
 // field, and no half-built object is left behind.
