@@ -117,7 +117,8 @@ class AudioSystem : public EngineModule {
   // True while time scale 0 holds the sounds.
   bool TimeStopped() const { return timeStopped_; }
 
-  // The velocity of something that moved from `from` to `to` in `deltaSeconds`.
+  // The velocity of something that moved from `from` to `to` in `deltaSeconds`; zero for
+  // a teleport (faster than TeleportSpeed) or a frame of no length.
   static Vec3 VelocityOf(const Vec3& from, const Vec3& to, float deltaSeconds);
 
   // --- Module moments.
