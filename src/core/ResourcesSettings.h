@@ -6,14 +6,16 @@
 #include "engine/data/TemplateRef.h"
 #include "engine/scene/Reflect.h"
 
+class GroundDetection;
+
 class ResourcesSettings : public sk::DataAsset {
  public:
   // The player rig (input, camera, dashboard) on desktop and console.
   sk::TemplateRef<> PlayerControllerTemplate;
   // The player rig on mobile devices.
   sk::TemplateRef<> PlayerControllerTemplate_ForMobile;
-  // Built when a scene has no ground detection of its own.
-  sk::TemplateRef<> DefaultGroundDetection;
+  // Built when a scene has no ground detection of its own; its root carries the GroundDetection.
+  sk::TemplateRef<GroundDetection> DefaultGroundDetection;
 
   static void Reflect(sk::Reflector<ResourcesSettings>& r) {
     r.Base<sk::DataAsset>();

@@ -1,0 +1,3 @@
+#include "vehicle/GroundConfig.h"
+
+SK_REGISTER_TYPE(GroundConfig);

@@ -1,0 +1,3 @@
+#include "vehicle/IGroundEntity.h"
+
+SK_REGISTER_TYPE(IGroundEntity);
