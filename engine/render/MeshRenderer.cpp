@@ -1,0 +1,56 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+
+namespace sk {
+
+SK_REGISTER_TYPE(MeshRenderer);
+
+void MeshRenderer::Reflect(Reflector<MeshRenderer>& r) { r.Base<Renderer>(); }
+
+MeshFilter* MeshRenderer::Filter() const {
+  if (!filter_) filter_ = GetComponent<MeshFilter>();
+  return filter_.Get();
+}
+
+const Mesh* MeshRenderer::DrawnMesh() const {
+  MeshFilter* filter = Filter();
+  return filter ? filter->SharedMesh() : nullptr;
+}
+
+sk::Bounds MeshRenderer::Bounds() const {
+  const Mesh* mesh = DrawnMesh();
+  const Transform& transform = GetTransform();
+  if (!mesh || mesh->VertexCount() == 0) return sk::Bounds(transform.Position(), Vec3(0.0f));
+  return mesh->GetBounds().Transformed(transform.LocalToWorld());
+}
+
+bool MeshRenderer::SubmitTo(RenderDevice& device) {
+  const Mesh* mesh = DrawnMesh();
+  if (!mesh || mesh->VertexCount() == 0) return false;
+  DrawItem item;
+  item.MeshData = mesh;
+  item.Properties = Block();
+  item.World = GetTransform().LocalToWorld();
+  item.CastShadows = CastShadows;
+  item.ReceiveShadows = ReceiveShadows;
+  item.Layer = GetGameObject().Layer();
+  int subMeshes = std::max(1, mesh->SubMeshCount());
+  int draws = std::max(subMeshes, MaterialCount());
+  bool visible = false;
+  for (int i = 0; i < draws; ++i) {
+    item.SubMesh = mesh->SubMeshCount() > 1 ? std::min(i, subMeshes - 1) : -1;
+    item.MaterialData = MaterialForSlot(i);
+    visible = device.Submit(item) || visible;
+    if (mesh->SubMeshCount() <= 1 && i + 1 >= MaterialCount()) break;
+  }
+  return visible;
+}
+
+}  // namespace sk

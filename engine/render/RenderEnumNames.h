@@ -1,0 +1,45 @@
+#pragma once
+// Names of the device layer's enumerations as the data files write them
+// ("ClearFlags": "SolidColor", "Blend": "Additive").
+#include "engine/render/FrameSettings.h"
+#include "engine/render/Material.h"
+#include "engine/render/ParticleBatch.h"
+#include "engine/scene/Reflect.h"
+
+#include <utility>
+
+namespace sk {
+
+template <>
+struct EnumNames<ClearMode> {
+  static constexpr bool Defined = true;
+  static constexpr std::pair<const char*, ClearMode> Names[] = {{"Sky", ClearMode::Sky},
+                                                                {"SolidColor", ClearMode::SolidColor},
+                                                                {"DepthOnly", ClearMode::DepthOnly},
+                                                                {"Nothing", ClearMode::Nothing}};
+};
+
+template <>
+struct EnumNames<FogMode> {
+  static constexpr bool Defined = true;
+  static constexpr std::pair<const char*, FogMode> Names[] = {{"None", FogMode::None},
+                                                              {"Linear", FogMode::Linear},
+                                                              {"Exponential", FogMode::Exponential},
+                                                              {"ExponentialSquared", FogMode::ExponentialSquared}};
+};
+
+template <>
+struct EnumNames<BlendMode> {
+  static constexpr bool Defined = true;
+  static constexpr std::pair<const char*, BlendMode> Names[] = {{"Alpha", BlendMode::Alpha},
+                                                                {"Additive", BlendMode::Additive}};
+};
+
+template <>
+struct EnumNames<AlphaMode> {
+  static constexpr bool Defined = true;
+  static constexpr std::pair<const char*, AlphaMode> Names[] = {{"Opaque", AlphaMode::Opaque},
+                                                                {"Blend", AlphaMode::Blend}};
+};
+
+}  // namespace sk
