@@ -33,6 +33,8 @@
 //
 // Sub-steps. The tyre and spin are integrated N times per physics step (N set for the whole
 // vehicle by ConfigureVehicleSubsteps); the ray is cast once per step.
+#include <cstdint>
+
 #include "engine/core/Types.h"
 #include "engine/physics/JointSpring.h"
 #include "engine/physics/WheelFrictionCurve.h"
@@ -101,6 +103,7 @@ class PhysicsWheel : public Component {
   Rigidbody* body_ = nullptr;
   bool pending_ = false;
   bool warned_ = false;
+  uint64_t recordedChange_ = 0;
   // State.
   float angularVelocity_ = 0.0f;
   float spinAngle_ = 0.0f;  // degrees, kept in [0, 360)

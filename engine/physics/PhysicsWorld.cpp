@@ -717,6 +717,12 @@ void PhysicsWorld::DetectChanges() {
         MarkPending(c);
     }
   }
+  // Wheels moved under another body, or a wheel that found none moved.
+  for (PhysicsWheel* w : wheels_) {
+    const Transform& t = w->GetTransform();
+    if (w->body_ ? !t.IsChildOf(&w->body_->GetTransform()) : t.ChangeCount() != w->recordedChange_) MarkPending(w);
+    w->recordedChange_ = t.ChangeCount();
+  }
   for (Collider* c : colliders_) {
     if (!c->object_) continue;
     const Transform& t = c->GetTransform();

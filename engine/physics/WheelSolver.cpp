@@ -104,6 +104,7 @@ bool WheelSolver::Run(PhysicsWorld& world, Rigidbody& body, float dt) {
   const int steps = std::max(1, speed < body.substepSpeed_ ? body.substepsBelow_ : body.substepsAbove_);
   const float h = dt / static_cast<float>(steps);
   const size_t count = contacts_.size();
+  for (Contact& c : contacts_) Prepare(c, h);
   for (int k = 0; k < steps; ++k) {
     velocity_ += pull * h;
     angular_ += twist * h;
@@ -112,7 +113,7 @@ bool WheelSolver::Run(PhysicsWorld& world, Rigidbody& body, float dt) {
     for (size_t n = 0; n < count; ++n) {
       Contact& c = contacts_[(k & 1) ? count - 1 - n : n];
       if (c.Grounded)
-        SubStep(c, h);
+        SubStep(c, h, k == steps - 1);
       else
         Spin(c, h);
     }
@@ -125,6 +126,8 @@ bool WheelSolver::Run(PhysicsWorld& world, Rigidbody& body, float dt) {
 
   for (Contact& c : contacts_) {
     PhysicsWheel& w = *c.Wheel;
+    w.angularVelocity_ = c.Omega;
+    w.spinAngle_ = Mathf::Repeat(w.spinAngle_ + c.Turned * Mathf::Rad2Deg, 360.0f);
     w.grounded_ = c.Grounded;
     w.compression_ = c.Grounded ? c.Compression : 0.0f;
     if (c.Grounded) {
@@ -156,7 +159,9 @@ void WheelSolver::Cast(PhysicsWorld& world, Rigidbody& body, Contact& c) {
   const Vec3 mount = wheel.TransformPoint(w.Center);
   const float travel = std::max(w.SuspensionDistance, 0.0f);
   const float radius = std::max(w.Radius, 1e-3f);
+  c.Radius = radius;
   c.Inertia = std::max(0.5f * w.Mass * radius * radius, 1e-4f);
+  c.InverseInertia = 1.0f / c.Inertia;
   w.centerWorld_ = mount - c.Up * travel;
 
   const btVector3 from = ToBt(mount);
@@ -191,15 +196,22 @@ void WheelSolver::Cast(PhysicsWorld& world, Rigidbody& body, Contact& c) {
   const Vec3 app = c.Point + c.Up * w.ForceAppPointDistance;
   const Vec3 rApp = app - com_;
   c.Relative = c.Point - com_;
-  auto response = [&](const Vec3& d, Vec3& turn) {
+  auto response = [&](const Vec3& d, Vec3& move, Vec3& turn, Vec3& shift) {
+    move = d * linearFactor_ * invMass_;
     turn = (invInertia_ * glm::cross(rApp, d)) * angularFactor_;
-    const float k = glm::dot(d, d * linearFactor_) * invMass_ + glm::dot(d, glm::cross(turn, c.Relative));
-    const float self = glm::dot(d, d * linearFactor_) * invMass_ + glm::dot(glm::cross(rApp, d), turn);
+    shift = move + glm::cross(turn, c.Relative);
+    const float k = glm::dot(d, shift);
+    const float self = glm::dot(d, move) + glm::dot(glm::cross(rApp, d), turn);
     return k > 0.25f * self ? k : self;
   };
-  c.ResponseNormal = response(c.Normal, c.TurnNormal);
-  c.ResponseForward = response(c.Forward, c.TurnForward);
-  c.ResponseSide = response(c.Side, c.TurnSide);
+  Vec3 unused;
+  c.ResponseNormal = response(c.Normal, c.MoveNormal, c.TurnNormal, c.ShiftNormal);
+  c.ResponseForward = response(c.Forward, c.MoveForward, c.TurnForward, unused);
+  c.ResponseSide = response(c.Side, c.MoveSide, c.TurnSide, unused);
+  // A body that cannot move (kinematic) takes any impulse: the grip caps decide.
+  c.InverseForward = c.ResponseForward > 1e-12f ? 1.0f / c.ResponseForward : 1e12f;
+  c.InverseSide = c.ResponseSide > 1e-12f ? 1.0f / c.ResponseSide : 1e12f;
+  c.InverseRolling = 1.0f / (std::max(c.ResponseForward, 0.0f) + radius * radius * c.InverseInertia);
 
   // A moving ground: its velocity under the tyre, and the body that takes the reaction.
   if (const btRigidBody* ground = btRigidBody::upcast(ray.Object)) {
@@ -212,53 +224,101 @@ void WheelSolver::Cast(PhysicsWorld& world, Rigidbody& body, Contact& c) {
   }
 }
 
-void WheelSolver::SubStep(Contact& c, float h) {
-  PhysicsWheel& w = *c.Wheel;
-  const float radius = std::max(w.Radius, 1e-3f);
-  const float invInertia = 1.0f / c.Inertia;
-  auto applyImpulse = [this, &c](const Vec3& impulse, const Vec3& turn, float amount) {
-    velocity_ += impulse * invMass_ * linearFactor_;
-    angular_ += turn * amount;
-    c.Reaction -= impulse;
-  };
-  auto contactVelocity = [this, &c] { return velocity_ + glm::cross(angular_, c.Relative) - c.GroundVelocity; };
+void WheelSolver::Curve::Prepare(const WheelFrictionCurve& curve) {
+  Extremum = std::max(curve.ExtremumSlip, 1e-6f);
+  ExtremumValue = curve.ExtremumValue;
+  Asymptote = std::max(curve.AsymptoteSlip, Extremum);
+  AsymptoteValue = curve.AsymptoteValue;
+  InverseExtremum = 1.0f / Extremum;
+  InverseSpan = Asymptote > Extremum ? 1.0f / (Asymptote - Extremum) : 0.0f;
+  Grip = curve.Stiffness;
+  Peak = curve.Peak() * curve.Stiffness;
+}
 
+// WheelFrictionCurve::Evaluate with the divisions prepared, times the stiffness.
+float WheelSolver::Curve::Value(float slip) const {
+  const float s = std::fabs(slip);
+  if (s <= Extremum) {
+    const float t = s * InverseExtremum;
+    return ExtremumValue * t * (2.0f - t) * Grip;
+  }
+  if (s >= Asymptote) return AsymptoteValue * Grip;
+  const float u = (s - Extremum) * InverseSpan;
+  return (ExtremumValue + (AsymptoteValue - ExtremumValue) * u * u * (3.0f - 2.0f * u)) * Grip;
+}
+
+void WheelSolver::Prepare(Contact& c, float h) {
+  const PhysicsWheel& w = *c.Wheel;
+  c.MotorImpulse = w.MotorTorque * h;
+  c.BrakeImpulse = std::max(w.BrakeTorque, 0.0f) * h;
+  c.Damping = std::exp(-std::max(w.WheelDampingRate, 0.0f) * h * c.InverseInertia);
+  c.Damper = w.SuspensionSpring.Damper;
+  c.ForwardCurve.Prepare(w.ForwardFriction);
+  c.SideCurve.Prepare(w.SidewaysFriction);
+  c.Omega = w.angularVelocity_;
+}
+
+namespace {
+
+// atan to about 0.0015 rad, for the slip angle inside the sub-steps (the reported one is exact).
+inline float FastAtan(float x) {
+  const float a = std::fabs(x);
+  const float r = a <= 1.0f ? a : 1.0f / a;
+  const float t = r * (0.78539816f - (r - 1.0f) * (0.2447f + 0.0663f * r));
+  const float angle = a <= 1.0f ? t : 1.57079633f - t;
+  return x < 0.0f ? -angle : angle;
+}
+
+}  // namespace
+
+void WheelSolver::SubStep(Contact& c, float h, bool last) {
   // Suspension: spring and damper along the normal, pushing only.
-  Vec3 v = contactVelocity();
+  Vec3 v = velocity_ + glm::cross(angular_, c.Relative) - c.GroundVelocity;
   const float approach = -glm::dot(v, c.Normal);
-  float load = std::max(c.Spring + w.SuspensionSpring.Damper * approach, 0.0f);
+  float load = c.Spring + c.Damper * approach;
+  if (load < 0.0f) load = 0.0f;
   if (c.Bottomed && approach > 0.0f && c.ResponseNormal > 0.0f)
     load = std::max(load, approach / (c.ResponseNormal * h));  // bump stop
-  const float normalImpulse = load * h;
-  if (normalImpulse > 0.0f) applyImpulse(c.Normal * normalImpulse, c.TurnNormal, normalImpulse);
-  c.NormalSum += normalImpulse;
+  const float jn = load * h;
+  c.NormalSum += jn;
+  v += c.ShiftNormal * jn;
 
   // Tyre.
-  v = contactVelocity();
   const float vx = glm::dot(v, c.Forward);
   const float vy = glm::dot(v, c.Side);
-  float omega = c.Wheel->angularVelocity_;
+  const float radius = c.Radius;
+  float omega = c.Omega;
   const float surface = omega * radius;
-  c.ForwardSlip = (vx - surface) / std::max(std::max(std::fabs(vx), std::fabs(surface)), SlipSpeedFloor);
-  c.SidewaysSlip = std::atan(vy / std::max(std::fabs(vx), SlipSpeedFloor));
+  const float ax = std::fabs(vx), as = std::fabs(surface);
+  const float forwardSlip = (vx - surface) / std::max(std::max(ax, as), SlipSpeedFloor);
+  const float sideRatio = vy / std::max(ax, SlipSpeedFloor);
+  const float sideSlip = last ? std::atan(sideRatio) : FastAtan(sideRatio);
 
-  const float slideSpeed = std::max(std::sqrt(vx * vx + vy * vy), std::fabs(surface));
-  const float stiction = 1.0f - Mathf::SmoothStep(0.0f, 1.0f, (slideSpeed - StaticSpeed) / (DynamicSpeed - StaticSpeed));
-  const WheelFrictionCurve& fc = w.ForwardFriction;
-  const WheelFrictionCurve& sc = w.SidewaysFriction;
-  const float peakX = fc.Peak() * fc.Stiffness * load;
-  const float peakY = sc.Peak() * sc.Stiffness * load;
-  const float capX = Mathf::Lerp(fc.Evaluate(c.ForwardSlip) * fc.Stiffness * load, peakX, stiction) * h;
-  const float capY = Mathf::Lerp(sc.Evaluate(c.SidewaysSlip) * sc.Stiffness * load, peakY, stiction) * h;
+  // Below StaticSpeed the grip is the curve's peak, above DynamicSpeed the curve's value.
+  const float slide2 = std::max(vx * vx + vy * vy, as * as);
+  const float peakX = c.ForwardCurve.Peak * load, peakY = c.SideCurve.Peak * load;
+  float capX, capY;
+  if (slide2 >= DynamicSpeed * DynamicSpeed) {
+    capX = c.ForwardCurve.Value(forwardSlip) * load * h;
+    capY = c.SideCurve.Value(sideSlip) * load * h;
+  } else if (slide2 <= StaticSpeed * StaticSpeed) {
+    capX = peakX * h;
+    capY = peakY * h;
+  } else {
+    const float t = (std::sqrt(slide2) - StaticSpeed) * (1.0f / (DynamicSpeed - StaticSpeed));
+    const float dynamic = t * t * (3.0f - 2.0f * t);
+    capX = (peakX + (c.ForwardCurve.Value(forwardSlip) * load - peakX) * dynamic) * h;
+    capY = (peakY + (c.SideCurve.Value(sideSlip) * load - peakY) * dynamic) * h;
+  }
 
   // Longitudinal: the motor turns the wheel; then either the brake holds the wheel still and
   // the tyre stops the body's slide, or the brake slips at its full torque and the tyre brings
   // wheel and ground to the same speed, both within the grip available.
-  const float omegaMotor = omega + w.MotorTorque * h * invInertia;
-  const float brake = std::max(w.BrakeTorque, 0.0f) * h;
-  auto clampGrip = [](float impulse, float cap) { return std::clamp(impulse, -cap, cap); };
-  const float lockedImpulse =
-      c.ResponseForward > 0.0f ? clampGrip(-vx / c.ResponseForward, capX) : (vx > 0.0f ? -capX : capX);
+  const float invInertia = c.InverseInertia;
+  const float omegaMotor = omega + c.MotorImpulse * invInertia;
+  const float brake = c.BrakeImpulse;
+  auto clampGrip = [](float impulse, float cap) { return impulse < -cap ? -cap : (impulse > cap ? cap : impulse); };
+  const float lockedImpulse = clampGrip(-vx * c.InverseForward, capX);
   const float brakeNeeded = c.Inertia * omegaMotor - lockedImpulse * radius;
   bool locked = std::fabs(brakeNeeded) <= brake;
   float omegaBraked = 0.0f;
@@ -267,17 +327,17 @@ void WheelSolver::SubStep(Contact& c, float h) {
     jx = lockedImpulse;
   } else {
     omegaBraked = omegaMotor - std::copysign(brake, brakeNeeded) * invInertia;
-    const float slide = vx - omegaBraked * radius;
-    jx = clampGrip(-slide / (c.ResponseForward + radius * radius * invInertia), capX);
+    jx = clampGrip(-(vx - omegaBraked * radius) * c.InverseRolling, capX);
   }
-  float jy = c.ResponseSide > 0.0f ? clampGrip(-vy / c.ResponseSide, capY) : (vy > 0.0f ? -capY : capY);
+  float jy = clampGrip(-vy * c.InverseSide, capY);
 
   // Friction ellipse: both directions together stay within their peaks.
   const float px = peakX * h, py = peakY * h;
   if (px > 0.0f && py > 0.0f) {
-    const float e = (jx / px) * (jx / px) + (jy / py) * (jy / py);
-    if (e > 1.0f) {
-      const float scale = 1.0f / std::sqrt(e);
+    const float px2 = px * px, py2 = py * py;
+    const float e = jx * jx * py2 + jy * jy * px2;
+    if (e > px2 * py2) {
+      const float scale = px * py / std::sqrt(e);
       jx *= scale;
       jy *= scale;
     }
@@ -286,26 +346,26 @@ void WheelSolver::SubStep(Contact& c, float h) {
     locked = std::fabs(c.Inertia * omegaMotor) <= brake;
     omegaBraked = locked ? 0.0f : omegaMotor - std::copysign(brake, omegaMotor) * invInertia;
   }
-  omega = locked ? 0.0f : omegaBraked - jx * radius * invInertia;
+  omega = (locked ? 0.0f : omegaBraked - jx * radius * invInertia) * c.Damping;
 
-  const Vec3 tyre = c.Forward * jx + c.Side * jy;
-  applyImpulse(tyre, c.TurnForward * jx + c.TurnSide * jy, 1.0f);
-
-  omega *= std::exp(-std::max(w.WheelDampingRate, 0.0f) * h * invInertia);
-  w.angularVelocity_ = omega;
-  w.spinAngle_ = Mathf::Repeat(w.spinAngle_ + omega * h * Mathf::Rad2Deg, 360.0f);
+  // All of this sub-step's impulses on the body at once.
+  velocity_ += c.MoveNormal * jn + c.MoveForward * jx + c.MoveSide * jy;
+  angular_ += c.TurnNormal * jn + c.TurnForward * jx + c.TurnSide * jy;
+  c.Reaction -= c.Normal * jn + c.Forward * jx + c.Side * jy;
+  c.Omega = omega;
+  c.Turned += omega * h;
+  if (last) {
+    c.ForwardSlip = forwardSlip;
+    c.SidewaysSlip = sideSlip;
+  }
 }
 
 void WheelSolver::Spin(Contact& c, float h) {
-  PhysicsWheel& w = *c.Wheel;
-  const float invInertia = 1.0f / c.Inertia;
-  float omega = w.angularVelocity_ + w.MotorTorque * h * invInertia;
-  const float brake = std::max(w.BrakeTorque, 0.0f) * h * invInertia;
+  float omega = c.Omega + c.MotorImpulse * c.InverseInertia;
+  const float brake = c.BrakeImpulse * c.InverseInertia;
   omega = std::fabs(omega) <= brake ? 0.0f : omega - std::copysign(brake, omega);
-  omega *= std::exp(-std::max(w.WheelDampingRate, 0.0f) * h * invInertia);
-  w.angularVelocity_ = omega;
-  w.spinAngle_ = Mathf::Repeat(w.spinAngle_ + omega * h * Mathf::Rad2Deg, 360.0f);
-  c.ForwardSlip = c.SidewaysSlip = 0.0f;
+  c.Omega = omega * c.Damping;
+  c.Turned += c.Omega * h;
 }
 
 void WheelSolver::ComputeSprungMasses(Rigidbody& body) {
