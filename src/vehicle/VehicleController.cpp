@@ -15,6 +15,27 @@
 
 SK_REGISTER_TYPE(VehicleController);
 
+namespace {
+
+// The vehicle's renderers on objects that are not switched off between them and the vehicle.
+// (Asked by their own flags: while the vehicle is being created, the objects below it may
+// not count as active in the hierarchy yet.)
+template <typename T>
+std::vector<T*> ActiveBelow(const sk::Component& vehicle) {
+  std::vector<T*> found;
+  const sk::GameObject* root = &vehicle.GetGameObject();
+  for (T* component : vehicle.GetComponentsInChildren<T>(true)) {
+    bool active = true;
+    for (const sk::GameObject* object = &component->GetGameObject(); object && object != root;
+         object = object->ParentObject())
+      active = active && object->ActiveSelf();
+    if (active) found.push_back(component);
+  }
+  return found;
+}
+
+}  // namespace
+
 void VehicleController::Reflect(sk::Reflector<VehicleController>& r) {
   r.Field("VehicleName", &VehicleController::VehicleName);
   r.Field("Wheels", &VehicleController::Wheels);
@@ -25,8 +46,8 @@ void VehicleController::Reflect(sk::Reflector<VehicleController>& r) {
 void VehicleController::Awake() {
   RB_ = GetComponent<sk::Rigidbody>();
   if (BaseViews.empty()) {
-    sk::Renderer* first = GetComponentInChildren<sk::Renderer>();
-    BaseViews.assign(1, sk::Ref<sk::Renderer>(first));
+    const std::vector<sk::Renderer*> renderers = ActiveBelow<sk::Renderer>(*this);
+    BaseViews.assign(1, sk::Ref<sk::Renderer>(renderers.empty() ? nullptr : renderers.front()));
   }
   if (!RB_) sk::Log::Error("[{0}] VehicleController without Rigidbody", GetGameObject().Name);
   if (RB_ && COM) RB_->SetCenterOfMass(COM->LocalPosition());
@@ -40,7 +61,7 @@ void VehicleController::MeasureBounds() {
   sk::Transform& transform = GetTransform();
   const sk::Quat rotation = transform.Rotation();
   transform.SetRotation(sk::VecMath::Identity);
-  const std::vector<sk::MeshRenderer*> renderers = GetComponentsInChildren<sk::MeshRenderer>();
+  const std::vector<sk::MeshRenderer*> renderers = ActiveBelow<sk::MeshRenderer>(*this);
   if (renderers.empty()) {
     sk::Log::Error("[{0}] VehicleController without a MeshRenderer to measure", GetGameObject().Name);
     bounds_ = sk::Bounds();
