@@ -35,6 +35,23 @@ TEST_F(TrailerTest, CreationLowersTheStandTargetAndFindsTheLights) {
   EXPECT_FLOAT_EQ(trailer->ConnectSpeed, 2.0f);
 }
 
+TEST_F(TrailerTest, TheJointSettingsAreReadFromTheTrailersDescription) {
+  TrailerController* trailer = scene.Trailer(sk::Vec3(0.0f), [](sk::Json& d) {
+    d["components"][1]["ConnectSpeed"] = 3.5;
+    d["components"][1]["JointConfig"] = {{"Axis", {1, 0, 0}}, {"YMotion", "Free"}, {"AngularZMotion", 0},
+                                         {"HighAngularXLimit", 45}, {"BrakeForce", "inf"}};
+  });
+  ASSERT_NE(trailer, nullptr);
+  EXPECT_FLOAT_EQ(trailer->ConnectSpeed, 3.5f);
+  const ConfigurableJointConfig& config = trailer->JointConfig;
+  EXPECT_EQ(config.Axis, sk::Vec3(1, 0, 0));
+  EXPECT_EQ(config.YMotion, sk::ConfigurableJointMotion::Free);
+  EXPECT_EQ(config.AngularZMotion, sk::ConfigurableJointMotion::Locked);
+  EXPECT_FLOAT_EQ(config.HighAngularXLimit, 45.0f);
+  EXPECT_TRUE(std::isinf(config.BrakeForce));
+  EXPECT_FLOAT_EQ(config.AngularYLimit, 20.0f);  // what the description leaves out keeps its default
+}
+
 TEST_F(TrailerTest, ATrailerWithoutStandSaysSoAndStillTows) {
   sk::LogCapture capture;
   CarController* car = scene.Car();
