@@ -12,6 +12,14 @@
 #include "engine/data/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputTimeline.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/GLRenderDevice.h"
+#include "engine/render/NullRenderDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/ui/EventSystem.h"
+
+#include <SDL.h>
 #include "engine/scene/Scene.h"
 #include "engine/store/Store.h"
 
@@ -62,6 +70,7 @@ int Application::Run() {
     RunHeadless();
   else
     RunWindowed();
+  if (!options_.Screenshot.empty() && !sk::RenderSystem::Current()->Screenshot(options_.Screenshot)) failed_ = true;
   if (!WriteReport()) return 1;
   return failed_ ? 1 : 0;
 }
@@ -78,6 +87,9 @@ bool Application::SetUp() {
   // inside the physics steps, scene loads happen at the frame's end.
   auto& input = engine_->AddModule<sk::Input>();
   input.SetMobilePlatform(options_.Mobile);
+  engine_->AddModule<sk::PhysicsWorld>();
+  if (!SetUpRendering()) return false;
+  engine_->AddModule<sk::EventSystem>();  // after Input: it reads the pointers Input sampled
   engine_->AddModule<sk::AudioSystem>(options_.Headless ? sk::AudioSystem::Options::Headless()
                                                        : sk::AudioSystem::Options::Windowed());
   auto& scenes = engine_->AddModule<sk::SceneManager>();
@@ -86,10 +98,40 @@ bool Application::SetUp() {
     auto timeline = sk::InputTimeline::Load(options_.Input, input.Map());
     if (!timeline) return false;  // the error names the file and the entry
     timeline_ = std::make_unique<sk::InputTimeline>(std::move(*timeline));
+    timeline_->SetClickHandler([](const std::string& path) {
+      auto* ui = sk::EventSystem::Current();
+      return ui && ui->ClickPath(path);
+    });
   }
   engine_->AddModule<FirstStepProbe>([this] {
     firstStepSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   });
+  return true;
+}
+
+bool Application::SetUpRendering() {
+  // A window with GL for play and for screenshots; headless runs without a screenshot use the
+  // null device, which culls and counts exactly as GL does but draws nothing.
+  const bool needPixels = !options_.Headless || !options_.Screenshot.empty();
+  if (!needPixels) {
+    engine_->AddModule<sk::RenderSystem>(std::make_unique<sk::NullRenderDevice>(1280, 720));
+    return true;
+  }
+  if (options_.Headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  sk::WindowSettings settings;
+  settings.Width = 1280;
+  settings.Height = 720;
+  settings.Hidden = options_.Headless;
+  std::string error;
+  auto window = sk::Window::Create(settings, error);
+  std::unique_ptr<sk::GLRenderDevice> device = window ? sk::GLRenderDevice::Create(*window, error) : nullptr;
+  if (!device) {
+    sk::Log::Error("cannot open a window for drawing: {0}", error);
+    return false;
+  }
+  if (!options_.Headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    sk::Log::Warning("gamepads unavailable: {0}", SDL_GetError());
+  engine_->AddModule<sk::RenderSystem>(std::move(device), std::move(window));
   return true;
 }
 
@@ -118,16 +160,30 @@ void Application::RunHeadless() {
 }
 
 void Application::RunWindowed() {
-  // Until the window module is in, a windowed run plays at real pace for --seconds (or 10 s).
   using clock = std::chrono::steady_clock;
-  const double seconds = options_.Seconds > 0 ? options_.Seconds : 10.0;
+  auto* input = sk::Input::Current();
+  auto* render = sk::RenderSystem::Current();
   auto last = clock::now();
-  const auto end = last + std::chrono::duration<double>(seconds);
-  while (clock::now() < end) {
+  const auto start = last;
+  bool running = true;
+  while (running) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_QUIT) running = false;
+      if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && render->GetWindow())
+        render->GetWindow()->ToggleFullscreen();
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        input->SetScreenSize(event.window.data1, event.window.data2);
+      input->HandleEvent(event);
+    }
     auto now = clock::now();
     engine_->Frame(std::chrono::duration<double>(now - last).count());
     last = now;
-    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    if (options_.Seconds > 0 && std::chrono::duration<double>(now - start).count() >= options_.Seconds) running = false;
+    // Pace to the target frame rate (0: as fast as the display allows).
+    double target = render->TargetFrameSeconds();
+    double spent = std::chrono::duration<double>(clock::now() - now).count();
+    if (target > spent) std::this_thread::sleep_for(std::chrono::duration<double>(target - spent));
   }
 }
 

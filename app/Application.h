@@ -17,6 +17,7 @@ class Application {
 
  private:
   bool SetUp();
+  bool SetUpRendering();
   bool LoadFirstScene();
   void RunHeadless();
   void RunWindowed();
