@@ -1,0 +1,100 @@
+#pragma once
+// What every AI driver shares: it sits on a car and is the car's driver (ICarControl), writing
+// the six driver values every physics step; it holds its settings (BaseAIConfig, usually from
+// an asset), switches the boost on in boost volumes (AITrigger), and has the stuck recovery
+// the concrete drivers run after their forward driving: a car that pushes on its pedals but
+// does not move first reverses for a while and, if it reversed only a short time ago, is reset.
+#include <memory>
+
+#include "ai/AITrigger.h"
+#include "ai/BaseAIConfig.h"
+#include "ai/BaseAIConfigAsset.h"
+#include "engine/data/AssetRef.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Reflect.h"
+#include "vehicle/CarController.h"
+#include "vehicle/ICarControl.h"
+
+class BaseAIControl : public sk::Component, public ICarControl {
+ public:
+  // --- authored ------------------------------------------------------------------------------
+  // The driver's settings asset (may be empty: path drivers then take their path's).
+  sk::AssetRef<BaseAIConfigAsset> AIConfigAsset;
+
+  // --- set in the start step -----------------------------------------------------------------
+  // The settings in use: shared with the asset, not copied (the defaults until the start step,
+  // or when there is no asset).
+  std::shared_ptr<::BaseAIConfig> BaseAIConfig = std::make_shared<::BaseAIConfig>();
+  // The car on the same object, driven by this driver.
+  sk::Ref<CarController> Car;
+  // The boost volume the car is in, or none.
+  sk::Ref<AITrigger> ActiveTrigger;
+
+  // --- the driver values (ICarControl) -------------------------------------------------------
+  float Acceleration() const override { return acceleration_; }
+  float BrakeReverse() const override { return brakeReverse_; }
+  float Horizontal() const override { return horizontal_; }
+  // Bikes only; AI drivers leave it 0.
+  float Pitch() const override { return pitch_; }
+  bool HandBrake() const override { return handBrake_; }
+  bool Boost() const override { return boost_; }
+  void SetAcceleration(float value) { acceleration_ = value; }
+  void SetBrakeReverse(float value) { brakeReverse_ = value; }
+  void SetHorizontal(float value) { horizontal_ = value; }
+  void SetPitch(float value) { pitch_ = value; }
+  void SetHandBrake(bool value) { handBrake_ = value; }
+  void SetBoost(bool value) { boost_ = value; }
+  // Both pedals as one: writing v presses the accelerator by max(0, v) and the brake by
+  // max(0, −v); reading gives the pedal magnitude, Acceleration + BrakeReverse (never negative).
+  float Vertical() const { return acceleration_ + brakeReverse_; }
+  void SetVertical(float value);
+
+  // --- the settings in use -------------------------------------------------------------------
+  float MaxSpeed() const { return BaseAIConfig->MaxSpeed; }
+  float MinSpeed() const { return BaseAIConfig->MinSpeed; }
+  float ReverceWaitTime() const { return BaseAIConfig->ReverceWaitTime; }
+  float ReverceTime() const { return BaseAIConfig->ReverceTime; }
+  float BetweenReverceTimeForReset() const { return BaseAIConfig->BetweenReverceTimeForReset; }
+  float OffsetToTargetPoint() const { return BaseAIConfig->OffsetToTargetPoint; }
+  float SpeedFactorToTargetPoint() const { return BaseAIConfig->SpeedFactorToTargetPoint; }
+  float OffsetTurnPrediction() const { return BaseAIConfig->OffsetTurnPrediction; }
+  float SpeedFactorToTurnPrediction() const { return BaseAIConfig->SpeedFactorToTurnPrediction; }
+  float LookAngleSppedFactor() const { return BaseAIConfig->LookAngleSppedFactor; }
+  float SetSteerAngleMultiplayer() const { return BaseAIConfig->SetSteerAngleMultiplayer; }
+
+  // Leaves the current boost volume (switching off the boost it gave) and enters t (null:
+  // none); a boost volume switches the boost on with its probability.
+  void SetActiveTrigger(AITrigger* t);
+
+  // --- moments -------------------------------------------------------------------------------
+  // Binds to the car and takes the settings (the pursuit driver uses it as it is).
+  void Start() override;
+  // Nothing here; the concrete drivers compute their inputs.
+  void FixedUpdate() override {}
+  // Boost volumes coming and going.
+  void OnTriggerEnter(sk::Collider& other) override;
+  void OnTriggerExit(sk::Collider& other) override;
+
+  static void Reflect(sk::Reflector<BaseAIControl>& r);
+
+ protected:
+  // Makes the CarController on this object the car and this driver its driver. False (with an
+  // error line, the component disabled) when the object has no car.
+  bool BindCar();
+  // The stuck recovery, run at the end of the forward driving once Horizontal and Vertical are
+  // set. The state is the concrete driver's own. reverseVertical is the pedal written when a
+  // reversal starts.
+  void UpdateStuck(bool& reverse, float& reverseTimer, float lastReverceTime, float reverseVertical);
+  // One physics step of a reversal under way; the inputs set when it started stay.
+  void UpdateReverse(bool& reverse, float& reverseTimer, float& lastReverceTime);
+
+ private:
+  float acceleration_ = 0.0f;
+  float brakeReverse_ = 0.0f;
+  float horizontal_ = 0.0f;
+  float pitch_ = 0.0f;
+  bool handBrake_ = false;
+  bool boost_ = false;
+};

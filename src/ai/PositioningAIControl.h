@@ -1,0 +1,39 @@
+#pragma once
+// An AI driver that follows an AIPath. It keeps its progress along the path as a distance and
+// the route point there, moving it on every physics step as the car passes it, and knows when
+// an open path is finished. The race and drift drivers derive from it; a car driven by one
+// keeps it as its driver when the player's input binds to the car.
+#include "ai/AIPath.h"
+#include "ai/BaseAIControl.h"
+#include "ai/RoutePoint.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Reflect.h"
+
+class PositioningAIControl : public BaseAIControl {
+ public:
+  // The route followed (authored; empty: the first path of the scene).
+  sk::Ref<::AIPath> AIPath;
+  // Speed limit at the progress point (m/s), refreshed every physics step.
+  float SpeedLimit = 0.0f;
+  // The driver's progress: distance along the path (m). On a looped path it keeps growing past
+  // the path's length; the path wraps it.
+  float ProgressDistance = 0.0f;
+  // The route point at ProgressDistance.
+  RoutePoint ProgressPoint;
+
+  // The path is open and the progress has reached its end. A looped path is never finished;
+  // a path that has gone (destroyed under the driver) counts as finished, so the car stops.
+  bool Finished() const;
+
+  // Takes the path and the settings, binds to the car and finds the start progress: the route
+  // point nearest the car, sampled every 0.5 m. Disables the component (with an error line)
+  // when there is no path or no settings. Concrete drivers run it first, then their own set-up.
+  void Start() override;
+  // The progress tracking; concrete drivers call it first in their physics step.
+  void FixedUpdate() override;
+
+  static void Reflect(sk::Reflector<PositioningAIControl>& r);
+
+  // Sampling step of the start-progress search and least step of the progress tracking (m).
+  static constexpr float ProgressStep = 0.5f;
+};

@@ -1,0 +1,3 @@
+#include "ai/RaceAIConfig.h"
+
+SK_REGISTER_TYPE(RaceAIConfig);

@@ -1,0 +1,3 @@
+#include "ai/RaceAIConfigAsset.h"
+
+SK_REGISTER_TYPE(RaceAIConfigAsset);
