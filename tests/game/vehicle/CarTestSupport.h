@@ -158,6 +158,17 @@ inline sk::Json& ComponentOf(sk::Json& description, const std::string& type) {
 
 inline sk::Json& CarFields(sk::Json& description) { return ComponentOf(description, "CarController"); }
 
+// A direct child of a description by name.
+inline sk::Json& ChildNamed(sk::Json& description, const std::string& name) {
+  for (sk::Json& child : description["children"])
+    if (child["name"] == name) return child;
+  ADD_FAILURE() << "no child " << name;
+  static sk::Json none;
+  return none;
+}
+
+inline const char* const WheelNames[] = {"Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"};
+
 inline sk::PhysicsWheel& PhysicsWheelOf(const Wheel& wheel) { return *wheel.GetGameObject().GetComponent<sk::PhysicsWheel>(); }
 
 // Yaw of a car: its heading about the world up axis, degrees in (−180, 180], positive to the right.
