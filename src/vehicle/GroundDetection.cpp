@@ -2,11 +2,16 @@
 
 #include "core/B.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
 
 SK_REGISTER_TYPE(GroundDetection);
 
 GroundConfig* GroundDetection::GetDefaultGroundConfig() {
   if (!Instance) {
+    // The scene's own one may simply not be created yet (listed after the vehicles in the
+    // file); it counts, and becomes Instance in its own creation step.
+    if (auto* pending = sk::GameObject::FindObjectOfType<GroundDetection>())
+      if (pending->Enabled()) return pending->DefaultGroundConfig.Get();
     ::ResourcesSettings* resources = B::ResourcesSettings();
     GroundDetection* created = nullptr;
     if (resources && resources->DefaultGroundDetection) created = resources->DefaultGroundDetection.Instantiate();

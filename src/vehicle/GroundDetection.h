@@ -22,9 +22,10 @@ class GroundDetection : public Singleton<GroundDetection> {
   // empty entry remembers an object without one. Filled on demand, never cleared.
   std::unordered_map<uint64_t, sk::Ref<IGroundEntity>> GroundsDictionary;
 
-  // The default surface of the scene's GroundDetection. A scene without one gets one built
-  // from ResourcesSettings.DefaultGroundDetection ("GroundDetection has been created"). Null
-  // when no surface can be had; then wheels leave their grip as authored.
+  // The default surface of the scene's GroundDetection (also of one that is not created yet
+  // while its scene loads). A scene without one gets one built from
+  // ResourcesSettings.DefaultGroundDetection ("GroundDetection has been created"). Null when no
+  // surface can be had; then wheels leave their grip as authored.
   static GroundConfig* GetDefaultGroundConfig();
   // The ground entity on the object, or null. Without a GroundDetection in the scene this is
   // an error ("Scene without GroundDetection") and null; none is created here.

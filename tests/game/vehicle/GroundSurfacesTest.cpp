@@ -13,6 +13,9 @@
 #include "engine/core/Log.h"
 #include "engine/data/AssetPaths.h"
 #include "engine/data/Resources.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/physics/PhysicsWheel.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -21,6 +24,7 @@
 #include "vehicle/GroundDetection.h"
 #include "vehicle/ObjectGroundEntity.h"
 #include "vehicle/TerrainGroundEntity.h"
+#include "vehicle/Wheel.h"
 
 namespace {
 
@@ -285,6 +289,33 @@ TEST(GroundDetectionTest, WithoutATemplateTheSceneGetsAnEmptyOneOnceAndNoDefault
   EXPECT_EQ(GroundDetection::GetDefaultGroundConfig(), nullptr);
   EXPECT_EQ(GroundDetection::GetDefaultGroundConfig(), nullptr);  // wheels ask every step in the air
   EXPECT_EQ(capture.Errors().size(), 1u);
+  EXPECT_EQ(sk::GameObject::FindObjectsOfType<GroundDetection>().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GroundDetectionTest, AGroundDetectionListedAfterTheVehiclesInItsFileIsTheOneTheyUse) {
+  sk::Engine engine;
+  engine.AddModule<sk::PhysicsWorld>();
+  sk::LogCapture capture;
+  sk::GameObject* car = sk::SceneLoader::Instantiate(sk::Json::parse(R"([
+    {"name": "Car", "components": [{"type": "Rigidbody", "Mass": 800}, {"type": "VehicleController"}],
+     "children": [{"name": "Wheel", "components": [{"type": "PhysicsWheel"}, {"type": "Wheel"}]}]},
+    {"name": "Grounds", "components": [
+      {"type": "GroundDetection", "DefaultGroundConfig": {"type": "GroundConfig", "Caption": "Mud", "WheelStiffness": 0.3}}]}
+  ])"), "test");
+  ASSERT_NE(car, nullptr);
+  auto* wheel = car->GetComponentInChildren<Wheel>();
+  ASSERT_NE(wheel, nullptr);
+  ASSERT_NE(wheel->CurrentGroundConfig(), nullptr);
+  EXPECT_EQ(wheel->CurrentGroundConfig()->Caption, "Mud");
+  EXPECT_FLOAT_EQ(wheel->PhysicsWheel->SidewaysFriction.Stiffness, 0.3f);
+  EXPECT_FALSE(capture.Contains("GroundDetection has been created"));
+  ASSERT_TRUE(GroundDetection::Instance);
+  EXPECT_EQ(GroundDetection::Instance->GetGameObject().Name, "Grounds");
+  EXPECT_EQ(GroundDetection::GetDefaultGroundConfig(), wheel->CurrentGroundConfig());
   EXPECT_EQ(sk::GameObject::FindObjectsOfType<GroundDetection>().size(), 1u);
 }
 
