@@ -49,7 +49,8 @@ TEST(StuckRecoveryTest, AHeldCarReversesThenIsResetWhileItsLastReversalIsRecent)
   }
   ASSERT_GT(steering, 0.1f);  // it steered right, towards the route
 
-  // Stuck 2 s: reverse for 2 s. Stuck again 2 s later, within 6 s of that reversal: reset, and
+  // Stuck 2 s: reverse for 2 s (a car that has never reversed reverses, however early in the
+  // game it is stuck). Stuck again 2 s later, within 6 s of that reversal: reset, and
   // again 2 s on; more than 6 s after the reversal ended the next one is a reversal again. (Each
   // period takes a step or two beyond its 2 s: one to pass the wait, one to act.)
   const std::vector<std::string> kinds = {"reverse", "forward", "reset", "reset", "reverse"};
