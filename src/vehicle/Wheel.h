@@ -6,7 +6,6 @@
 // working while its visual comes off and rolls away as a free body.
 #include <vector>
 
-#include "engine/core/Event.h"
 #include "engine/core/Types.h"
 #include "engine/physics/PhysicsWheel.h"
 #include "engine/physics/WheelHit.h"
