@@ -7,11 +7,13 @@
 // obstacles ahead and two rays along the flanks find cars alongside; both sets are cast at
 // fixed intervals, not every step.
 #include <array>
+#include <limits>
 #include <memory>
 
 #include "ai/PositioningAIControl.h"
 #include "ai/RaceAIConfig.h"
 #include "ai/RoutePoint.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/Types.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
