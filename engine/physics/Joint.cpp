@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
 
 namespace sk {
 
@@ -28,6 +29,7 @@ Joint::~Joint() {
 
 void Joint::OnEnable() {
   if (broken_) return;
+  CaptureRestPose();
   if (PhysicsWorld* world = PhysicsWorld::Current()) world->AddJoint(this);
 }
 
@@ -50,18 +52,47 @@ void Joint::Reconfigure() {
 }
 
 void Joint::Rebuild() {
+  CaptureRestPose();
   if (world_) world_->JointChanged(this);
+}
+
+void Joint::CaptureRestPose() {
+  // x along the axis, y along the secondary axis made perpendicular, z across both.
+  Vec3 x = glm::length(axis_) > 1e-6f ? glm::normalize(axis_) : Vec3(1, 0, 0);
+  Vec3 y = SecondaryAxis();
+  y = y - x * glm::dot(x, y);
+  if (glm::length(y) < 1e-4f) y = std::fabs(x.y) < 0.9f ? glm::cross(Vec3(0, 1, 0), x) : glm::cross(Vec3(1, 0, 0), x);
+  y = glm::normalize(y);
+  const Quat axes = glm::quat_cast(glm::mat3(x, y, glm::cross(x, y)));
+
+  const Transform& t = GetTransform();
+  const Quat rotation = glm::normalize(WorldAxes() ? axes : t.Rotation() * axes);
+  const Vec3 anchor = t.TransformPoint(anchor_);
+  const Quat toOwn = glm::inverse(t.Rotation());
+  framePosition_ = toOwn * (anchor - t.Position());
+  frameRotation_ = glm::normalize(toOwn * rotation);
+
+  const Rigidbody* other = connectedBody_.Get();
+  const Transform* ot = other ? &other->GetTransform() : nullptr;
+  if (autoConfigureConnectedAnchor_) connectedAnchor_ = ot ? ot->InverseTransformPoint(anchor) : anchor;
+  const Vec3 connected = ot ? ot->TransformPoint(connectedAnchor_) : connectedAnchor_;
+  if (ot) {
+    const Quat toOther = glm::inverse(ot->Rotation());
+    connectedFramePosition_ = toOther * (connected - ot->Position());
+    connectedFrameRotation_ = glm::normalize(toOther * rotation);
+  } else {
+    connectedFramePosition_ = connected;
+    connectedFrameRotation_ = rotation;
+  }
 }
 
 void Joint::SetConnectedBody(Rigidbody* body) {
   connectedBody_ = body;
-  anchorResolved_ = false;
   Rebuild();
 }
 
 void Joint::SetAnchor(const Vec3& localAnchor) {
   anchor_ = localAnchor;
-  anchorResolved_ = false;
   Rebuild();
 }
 
@@ -72,7 +103,6 @@ void Joint::SetAxis(const Vec3& localAxis) {
 
 void Joint::SetAutoConfigureConnectedAnchor(bool automatic) {
   autoConfigureConnectedAnchor_ = automatic;
-  anchorResolved_ = false;
   Rebuild();
 }
 

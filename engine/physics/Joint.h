@@ -3,6 +3,10 @@
 // world when there is none). The joint's frame sits at Anchor (local to this object) with its
 // primary axis along Axis; the pose of both bodies when the joint is made is its rest pose.
 //
+// The rest pose is taken when the joint is enabled and whenever its bodies, anchors or axes are
+// set, from the objects' poses at that moment (so code may pose the objects, set the joint up and
+// move them back).
+//
 // A joint whose constraint force exceeds BreakForce (N) or whose torque about the anchor exceeds
 // BreakTorque (N·m) breaks: it leaves the world, OnJointBreak(force) reaches the components of
 // this object once, and the joint component is removed.
@@ -71,8 +75,11 @@ class Joint : public Component {
   virtual void PreStep() {}
   // A setting changed: applied to the live constraint at once.
   void Reconfigure();
-  // The frame or bodies changed: the constraint is made anew before the next step.
+  // The frame or bodies changed: the rest pose is taken now and the constraint is made anew
+  // before the next step.
   void Rebuild();
+  // Takes the joint frame on both sides from the objects' current poses.
+  void CaptureRestPose();
   btGeneric6DofSpring2Constraint* Constraint() const { return constraint_.get(); }
 
  private:
@@ -97,7 +104,10 @@ class Joint : public Component {
   bool inWorld_ = false;
   bool pending_ = false;
   bool broken_ = false;
-  bool anchorResolved_ = false;  // the automatic connected anchor has been worked out
+  // The joint frame in this object's frame and in the connected object's (or the world's), its
+  // scale left out, as captured by CaptureRestPose.
+  Vec3 framePosition_{0.0f}, connectedFramePosition_{0.0f};
+  Quat frameRotation_{1.0f, 0.0f, 0.0f, 0.0f}, connectedFrameRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   bool warned_ = false;
   Vec3 currentForce_{0.0f}, currentTorque_{0.0f};
 };

@@ -634,30 +634,15 @@ void PhysicsWorld::PlaceJoint(Joint* j) {
   }
   if (other && (other->world_ != this || !other->IsActiveAndEnabled() || !other->inWorld_)) return;
 
-  // The joint frame: x along the axis, y along the secondary axis made perpendicular.
-  Vec3 x = glm::length(j->axis_) > 1e-6f ? glm::normalize(j->axis_) : Vec3(1, 0, 0);
-  Vec3 y = j->SecondaryAxis();
-  y = y - x * glm::dot(x, y);
-  if (glm::length(y) < 1e-4f) y = std::fabs(x.y) < 0.9f ? glm::cross(Vec3(0, 1, 0), x) : glm::cross(Vec3(1, 0, 0), x);
-  y = glm::normalize(y);
-  const Vec3 z = glm::cross(x, y);
-  const Quat axes = glm::quat_cast(glm::mat3(x, y, z));
-  const Transform& t = j->GetTransform();
-  const Quat rotation = glm::normalize(j->WorldAxes() ? axes : t.Rotation() * axes);
-  const Vec3 anchor = t.TransformPoint(j->anchor_);
-  if (j->autoConfigureConnectedAnchor_ && !j->anchorResolved_) {
-    j->connectedAnchor_ = other ? other->GetTransform().InverseTransformPoint(anchor) : anchor;
-    j->anchorResolved_ = true;
-  }
-  const Vec3 connected = other ? other->GetTransform().TransformPoint(j->connectedAnchor_) : j->connectedAnchor_;
-
-  // Bullet's first body is the connected one (or the world), its second ours, so the joint's
-  // angles and offsets read as this body's relative to the connected one.
+  // The rest pose taken by the joint, in the bodies' frames at their centres of mass. Bullet's
+  // first body is the connected one (or the world), its second ours, so the joint's angles and
+  // offsets read as this body's relative to the connected one.
   btRigidBody& bodyB = *own->body_;
   btRigidBody& bodyA = other ? *other->body_ : btTypedConstraint::getFixedBody();
-  const btTransform frameB = bodyB.getWorldTransform().inverse() * ToBt(anchor, rotation);
-  const btTransform frameA = other ? bodyA.getWorldTransform().inverse() * ToBt(connected, rotation)
-                                   : ToBt(connected, rotation);
+  const btTransform frameB =
+      ToBt(own->localCom_, own->principal_).inverse() * ToBt(j->framePosition_, j->frameRotation_);
+  const btTransform connected = ToBt(j->connectedFramePosition_, j->connectedFrameRotation_);
+  const btTransform frameA = other ? ToBt(other->localCom_, other->principal_).inverse() * connected : connected;
   j->constraint_ = std::make_unique<btGeneric6DofSpring2Constraint>(bodyA, bodyB, frameA, frameB, RO_XYZ);
   if (!j->feedback_) j->feedback_ = std::make_unique<btJointFeedback>();
   j->constraint_->setJointFeedback(j->feedback_.get());

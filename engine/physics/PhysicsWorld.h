@@ -63,8 +63,11 @@ class PhysicsWorld : public EngineModule {
   uint32_t CollisionMask(int layer) const;
 
   // --- queries -----------------------------------------------------------------------------------
+  // Queries see bodies where the last physics step left them (moves of their transforms by game
+  // code are taken up at the next step) and colliders added or changed since then.
   // The closest hit along the ray within maxDistance on the masked layers. direction need not
-  // be unit length. hit is filled only on a hit.
+  // be unit length. A ray that starts inside a box or sphere does not hit it. hit is filled only
+  // on a hit.
   bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                RaycastHit& hit, bool hitTriggers = false);
   // The first surface a sphere of the given radius touches when swept along the direction.

@@ -169,6 +169,28 @@ TEST(JointTest, ConfigurableLinearLimitLetsTheBodyHangOnItsSlack) {
   }
 }
 
+TEST(JointTest, RestPoseIsTakenWhenTheJointIsSetUp) {
+  // The door is turned to 40° while its sprung hinge is set up and turned back at once: the
+  // hinge's rest pose is 40°, so its spring (target 0° from rest) swings the door to 40°.
+  PhysicsScene s;
+  GameObject* door = s.Box("Door", Vec3(0.5f, 1, 0), Vec3(1, 2, 0.1f), 20.0f);
+  door->GetComponent<Rigidbody>()->SetUseGravity(false);
+  Transform& t = door->GetTransform();
+  const Vec3 edge(0, 1, 0);
+  t.SetPositionAndRotation(edge + VecMath::Euler(0, 40, 0) * Vec3(0.5f, 0, 0), VecMath::Euler(0, 40, 0));
+  auto* hinge = door->AddComponent<HingeJoint>();
+  hinge->SetAnchor(Vec3(-0.5f, 0, 0));
+  hinge->SetAxis(Vec3(0, 1, 0));
+  hinge->SetUseSpring(true);
+  hinge->SetSpring({200.0f, 40.0f, 0.0f});
+  t.SetPositionAndRotation(Vec3(0.5f, 1, 0), VecMath::Identity);
+  s.Steps(1);
+  EXPECT_NEAR(hinge->Angle(), -40.0f, 2.0f);
+  s.Seconds(5.0);
+  EXPECT_NEAR(t.EulerAngles().y, 40.0f, 1.0f);
+  EXPECT_NEAR(hinge->Angle(), 0.0f, 1.0f);
+}
+
 TEST(JointTest, JointsLeaveWithTheirBodyAndComeBack) {
   PhysicsScene s;
   GameObject* box = nullptr;
