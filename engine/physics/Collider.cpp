@@ -12,6 +12,9 @@ namespace sk {
 
 using namespace bullet;
 
+SK_REGISTER_TYPE(Collider);
+SK_REGISTER_TYPE(PhysicsMaterial);
+
 void Collider::Reflect(Reflector<Collider>& r) {
   r.Field("IsTrigger", &Collider::isTrigger_);
   r.Field("Material", &Collider::material_);

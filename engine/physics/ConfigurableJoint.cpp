@@ -10,6 +10,8 @@
 namespace sk {
 
 SK_REGISTER_TYPE(ConfigurableJoint);
+SK_REGISTER_TYPE(SoftJointLimit);
+SK_REGISTER_TYPE(SoftJointLimitSpring);
 
 void ConfigurableJoint::Reflect(Reflector<ConfigurableJoint>& r) {
   r.Base<Joint>();

@@ -8,6 +8,8 @@
 namespace sk {
 
 SK_REGISTER_TYPE(HingeJoint);
+SK_REGISTER_TYPE(JointLimits);
+SK_REGISTER_TYPE(JointSpring);
 
 void HingeJoint::Reflect(Reflector<HingeJoint>& r) {
   r.Base<Joint>();

@@ -12,6 +12,8 @@
 
 namespace sk {
 
+SK_REGISTER_TYPE(Joint);
+
 void Joint::Reflect(Reflector<Joint>& r) {
   r.Field("ConnectedBody", &Joint::connectedBody_);
   r.Field("Anchor", &Joint::anchor_);

@@ -5,6 +5,8 @@
 
 namespace sk {
 
+SK_REGISTER_TYPE(WheelFrictionCurve);
+
 void WheelFrictionCurve::Reflect(Reflector<WheelFrictionCurve>& r) {
   r.Field("ExtremumSlip", &WheelFrictionCurve::ExtremumSlip);
   r.Field("ExtremumValue", &WheelFrictionCurve::ExtremumValue);

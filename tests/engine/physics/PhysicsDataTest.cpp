@@ -60,6 +60,9 @@ TEST(PhysicsDataTest, SceneFieldsReachTheComponents) {
   auto* box = car->GetComponent<BoxCollider>();
   EXPECT_EQ(box->Size(), Vec3(1.8f, 0.6f, 4.0f));
   EXPECT_EQ(box->Material().Friction, 0.9f);
+  // References to "Collider" or "Joint" in scene files find the concrete components.
+  EXPECT_EQ(car->GetComponent("Collider"), box);
+  ASSERT_NE(TypeRegistry::Find("Joint"), nullptr);
   // The shape was built from the loaded fields: its box stands 0.1 m above the object.
   EXPECT_NEAR(box->Bounds().Center().y, 2.1f, 1e-4f);
   EXPECT_NEAR(box->Bounds().Size().z, 4.0f, 1e-4f);
@@ -89,6 +92,7 @@ TEST(PhysicsDataTest, SceneFieldsReachTheComponents) {
   EXPECT_EQ(hinge->Limits().Max, 20.0f);
   EXPECT_TRUE(std::isinf(hinge->BreakForce()));
   EXPECT_EQ(hinge->BreakTorque(), 500.0f);
+  EXPECT_EQ(flap->GetComponent("Joint"), hinge);
   s.Steps(2);
   EXPECT_TRUE(hinge->InWorld());
   EXPECT_EQ(wheel->AttachedRigidbody(), body);
