@@ -4,7 +4,6 @@
 // 64 × 64 grid triangle mesh (8,192 triangles). Prints microseconds per step and per vehicle,
 // and the ratio of the two per vehicle.
 #include <benchmark/benchmark.h>
-
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
@@ -28,11 +27,11 @@ namespace {
 
 using namespace sk;
 
-constexpr int Grid = 64;            // quads per side
+constexpr int Grid = 64;              // quads per side
 constexpr float GroundSize = 512.0f;  // metres per side
 constexpr float Step = 0.02f;
 constexpr int WarmUpSteps = 100;
-constexpr float CruiseSpeed = 8.0f;   // m/s; the drivers hold it on a circle
+constexpr float CruiseSpeed = 8.0f;  // m/s; the drivers hold it on a circle
 constexpr float SteerDegrees = 10.0f;
 
 float GroundHeight(float x, float z) { return 0.3f * std::sin(x / 20.0f) * std::cos(z / 17.0f); }
@@ -153,10 +152,9 @@ struct BulletScene {
     GroundMesh(vertices, index);
     for (const Vec3& v : vertices) positions.insert(positions.end(), {v.x, v.y, v.z});
     indices.assign(index.begin(), index.end());
-    triangles = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(indices.size() / 3), indices.data(),
-                                                             3 * static_cast<int>(sizeof(int)),
-                                                             static_cast<int>(vertices.size()), positions.data(),
-                                                             3 * static_cast<int>(sizeof(btScalar)));
+    triangles = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(indices.size() / 3), indices.data(), 3 * static_cast<int>(sizeof(int)),
+        static_cast<int>(vertices.size()), positions.data(), 3 * static_cast<int>(sizeof(btScalar)));
     groundShape = std::make_unique<btBvhTriangleMeshShape>(triangles.get(), true);
     ground = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, groundShape.get()));
     world.addRigidBody(ground.get());
@@ -168,7 +166,8 @@ struct BulletScene {
     tuning.m_maxSuspensionTravelCm = 30.0f;
     btVector3 inertia;
     chassisShape.calculateLocalInertia(1200.0f, inertia);
-    const btVector3 mounts[4] = {{-0.8f, -0.3f, 1.4f}, {0.8f, -0.3f, 1.4f}, {-0.8f, -0.3f, -1.4f}, {0.8f, -0.3f, -1.4f}};
+    const btVector3 mounts[4] = {
+        {-0.8f, -0.3f, 1.4f}, {0.8f, -0.3f, 1.4f}, {-0.8f, -0.3f, -1.4f}, {0.8f, -0.3f, -1.4f}};
     for (int k = 0; k < count; ++k) {
       btRigidBody::btRigidBodyConstructionInfo info(1200.0f, nullptr, &chassisShape, inertia);
       auto body = std::make_unique<btRigidBody>(info);

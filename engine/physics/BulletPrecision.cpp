@@ -1,9 +1,7 @@
 #include "engine/physics/BulletPrecision.h"
 
-#include <dlfcn.h>
-
 #include <LinearMath/btScalar.h>
-
+#include <dlfcn.h>
 #include <fmt/format.h>
 
 namespace sk {

@@ -52,9 +52,12 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(const Vec3& scale
   float radius, half;
   Scaled(scale, radius, half);
   switch (direction_) {
-    case CapsuleDirection::X: return std::make_unique<btCapsuleShapeX>(radius, half * 2.0f);
-    case CapsuleDirection::Z: return std::make_unique<btCapsuleShapeZ>(radius, half * 2.0f);
-    case CapsuleDirection::Y: break;
+    case CapsuleDirection::X:
+      return std::make_unique<btCapsuleShapeX>(radius, half * 2.0f);
+    case CapsuleDirection::Z:
+      return std::make_unique<btCapsuleShapeZ>(radius, half * 2.0f);
+    case CapsuleDirection::Y:
+      break;
   }
   return std::make_unique<btCapsuleShape>(radius, half * 2.0f);
 }

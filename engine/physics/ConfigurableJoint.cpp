@@ -35,23 +35,41 @@ ConfigurableJoint::ConfigurableJoint() = default;
 
 ConfigurableJointMotion ConfigurableJoint::Motion(int axis) const {
   switch (axis) {
-    case 0: return xMotion_;
-    case 1: return yMotion_;
-    case 2: return zMotion_;
-    case 3: return angularXMotion_;
-    case 4: return angularYMotion_;
-    default: return angularZMotion_;
+    case 0:
+      return xMotion_;
+    case 1:
+      return yMotion_;
+    case 2:
+      return zMotion_;
+    case 3:
+      return angularXMotion_;
+    case 4:
+      return angularYMotion_;
+    default:
+      return angularZMotion_;
   }
 }
 
 void ConfigurableJoint::SetMotion(int axis, ConfigurableJointMotion motion) {
   switch (axis) {
-    case 0: xMotion_ = motion; break;
-    case 1: yMotion_ = motion; break;
-    case 2: zMotion_ = motion; break;
-    case 3: angularXMotion_ = motion; break;
-    case 4: angularYMotion_ = motion; break;
-    default: angularZMotion_ = motion; break;
+    case 0:
+      xMotion_ = motion;
+      break;
+    case 1:
+      yMotion_ = motion;
+      break;
+    case 2:
+      zMotion_ = motion;
+      break;
+    case 3:
+      angularXMotion_ = motion;
+      break;
+    case 4:
+      angularYMotion_ = motion;
+      break;
+    default:
+      angularZMotion_ = motion;
+      break;
   }
   Reconfigure();
 }
@@ -140,27 +158,35 @@ void ConfigurableJoint::Configure(btGeneric6DofSpring2Constraint& c) const {
   for (int i = 0; i < 3; ++i) {
     c.enableSpring(i, false);
     switch (Motion(i)) {
-      case ConfigurableJointMotion::Locked: c.setLimit(i, 0, 0); break;
+      case ConfigurableJointMotion::Locked:
+        c.setLimit(i, 0, 0);
+        break;
       case ConfigurableJointMotion::Limited:
         if (SoftLimit())
           c.setLimit(i, 1, -1);  // free within the slack; PreStep engages the spring beyond it
         else
           c.setLimit(i, -limit, limit);
         break;
-      case ConfigurableJointMotion::Free: c.setLimit(i, 1, -1); break;
+      case ConfigurableJointMotion::Free:
+        c.setLimit(i, 1, -1);
+        break;
     }
     c.setBounce(i, linearLimit_.Bounciness);
   }
   ApplySoftLimit(c);
   auto angular = [&c](int axis, ConfigurableJointMotion motion, float lowDegrees, float highDegrees, float bounce) {
     switch (motion) {
-      case ConfigurableJointMotion::Locked: c.setLimit(axis, 0, 0); break;
+      case ConfigurableJointMotion::Locked:
+        c.setLimit(axis, 0, 0);
+        break;
       case ConfigurableJointMotion::Limited:
         // Bullet's angles are the negatives of ours (Angles), so the range is mirrored.
         c.setLimit(axis, -std::max(lowDegrees, highDegrees) * Mathf::Deg2Rad,
                    -std::min(lowDegrees, highDegrees) * Mathf::Deg2Rad);
         break;
-      case ConfigurableJointMotion::Free: c.setLimit(axis, 1, -1); break;
+      case ConfigurableJointMotion::Free:
+        c.setLimit(axis, 1, -1);
+        break;
     }
     c.setBounce(axis, bounce);
   };

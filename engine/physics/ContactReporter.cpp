@@ -164,11 +164,21 @@ void ContactReporter::Call(GameObject& object, Kind what, Collider& other, const
     Component* c = ref.Get();
     if (!c || !c->IsActiveAndEnabled() || !otherRef) continue;
     switch (what) {
-      case Kind::CollisionEnter: Guarded(c, "OnCollisionEnter", [&] { c->OnCollisionEnter(*collision); }); break;
-      case Kind::CollisionStay: Guarded(c, "OnCollisionStay", [&] { c->OnCollisionStay(*collision); }); break;
-      case Kind::CollisionExit: Guarded(c, "OnCollisionExit", [&] { c->OnCollisionExit(*collision); }); break;
-      case Kind::TriggerEnter: Guarded(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); }); break;
-      case Kind::TriggerExit: Guarded(c, "OnTriggerExit", [&] { c->OnTriggerExit(other); }); break;
+      case Kind::CollisionEnter:
+        Guarded(c, "OnCollisionEnter", [&] { c->OnCollisionEnter(*collision); });
+        break;
+      case Kind::CollisionStay:
+        Guarded(c, "OnCollisionStay", [&] { c->OnCollisionStay(*collision); });
+        break;
+      case Kind::CollisionExit:
+        Guarded(c, "OnCollisionExit", [&] { c->OnCollisionExit(*collision); });
+        break;
+      case Kind::TriggerEnter:
+        Guarded(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
+        break;
+      case Kind::TriggerExit:
+        Guarded(c, "OnTriggerExit", [&] { c->OnTriggerExit(other); });
+        break;
     }
   }
 }

@@ -1,8 +1,8 @@
 #include "engine/physics/MeshCollider.h"
 
-#include <btBulletCollisionCommon.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btShapeHull.h>
+#include <btBulletCollisionCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +61,8 @@ namespace {
 template <typename Base>
 struct Owning : Base {
   template <typename... Args>
-  explicit Owning(std::shared_ptr<void> keep, Args&&... args) : Base(std::forward<Args>(args)...), keep_(std::move(keep)) {}
+  explicit Owning(std::shared_ptr<void> keep, Args&&... args)
+      : Base(std::forward<Args>(args)...), keep_(std::move(keep)) {}
   std::shared_ptr<void> keep_;
 };
 
@@ -116,8 +117,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& scale, b
   data->triangles.addIndexedMesh(part, PHY_INTEGER);
   data->tree = std::make_unique<btBvhTriangleMeshShape>(&data->triangles, true, true);
   btBvhTriangleMeshShape* tree = data->tree.get();
-  return std::make_unique<Owning<btScaledBvhTriangleMeshShape>>(std::shared_ptr<void>(data), tree,
-                                                                 bullet::ToBt(scale));
+  return std::make_unique<Owning<btScaledBvhTriangleMeshShape>>(std::shared_ptr<void>(data), tree, bullet::ToBt(scale));
 }
 
 float MeshCollider::Volume(const Vec3& scale) const {

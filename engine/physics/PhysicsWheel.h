@@ -53,12 +53,12 @@ class PhysicsWheel : public Component {
   ~PhysicsWheel() override;
 
   // --- settings --------------------------------------------------------------------------------
-  float Mass = 20.0f;                // kg, for the wheel's inertia
-  float Radius = 0.35f;              // m
-  float WheelDampingRate = 0.25f;    // N·m·s per radian
-  float SuspensionDistance = 0.3f;   // m of travel
-  float ForceAppPointDistance = 0.0f;  // m above the contact point where the forces act
-  Vec3 Center{0.0f};                 // mount offset, local to the wheel's object
+  float Mass = 20.0f;                                     // kg, for the wheel's inertia
+  float Radius = 0.35f;                                   // m
+  float WheelDampingRate = 0.25f;                         // N·m·s per radian
+  float SuspensionDistance = 0.3f;                        // m of travel
+  float ForceAppPointDistance = 0.0f;                     // m above the contact point where the forces act
+  Vec3 Center{0.0f};                                      // mount offset, local to the wheel's object
   JointSpring SuspensionSpring{35000.0f, 4500.0f, 0.5f};  // N/m, N·s/m, target fraction
   WheelFrictionCurve ForwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
   WheelFrictionCurve SidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
@@ -111,8 +111,6 @@ class PhysicsWheel : public Component {
   float compression_ = 0.0f;
   float sprungMass_ = 0.0f;
   WheelHit hit_;
-  Vec3 centerWorld_{0.0f};  // the wheel's centre as of the last step
-  Quat frame_{1.0f, 0.0f, 0.0f, 0.0f};  // the body's rotation at the last step
   bool hasSubsteps_ = false;
   float substepSpeed_ = 0.0f;
   int substepsBelow_ = 1, substepsAbove_ = 1;

@@ -1,8 +1,8 @@
 #include "engine/physics/PhysicsWorld.h"
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -447,7 +447,8 @@ void PhysicsWorld::FlushOnce() {
     w->pending_ = false;
     if (w->world_ == this && w->IsActiveAndEnabled()) PlaceWheel(w);
   }
-  dirty_ = !pendingColliders_.empty() || !pendingBodies_.empty() || !pendingJoints_.empty() || !pendingWheels_.empty() ||
+  dirty_ = !pendingColliders_.empty() || !pendingBodies_.empty() || !pendingJoints_.empty() ||
+           !pendingWheels_.empty() ||
            std::any_of(bodies_.begin(), bodies_.end(), [](const Rigidbody* b) { return b->shapeDirty_; });
 }
 
@@ -578,9 +579,10 @@ void PhysicsWorld::PlaceWheel(PhysicsWheel* w) {
   }
   w->body_ = owner;
   auto& list = owner->wheels_;
-  list.insert(std::upper_bound(list.begin(), list.end(), w,
-                               [](PhysicsWheel* a, PhysicsWheel* b) { return a->CreationOrder() < b->CreationOrder(); }),
-              w);
+  list.insert(
+      std::upper_bound(list.begin(), list.end(), w,
+                       [](PhysicsWheel* a, PhysicsWheel* b) { return a->CreationOrder() < b->CreationOrder(); }),
+      w);
   if (w->hasSubsteps_) {
     owner->substepSpeed_ = w->substepSpeed_;
     owner->substepsBelow_ = w->substepsBelow_;

@@ -68,14 +68,13 @@ class PhysicsWorld : public EngineModule {
   // The closest hit along the ray within maxDistance on the masked layers. direction need not
   // be unit length. A ray that starts inside a box or sphere does not hit it. hit is filled only
   // on a hit.
-  bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
-               RaycastHit& hit, bool hitTriggers = false);
+  bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask, RaycastHit& hit,
+               bool hitTriggers = false);
   // The first surface a sphere of the given radius touches when swept along the direction.
-  bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
-                  uint32_t layerMask, RaycastHit& hit, bool hitTriggers = false);
+  bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                  RaycastHit& hit, bool hitTriggers = false);
   // Colliders overlapping the sphere, in creation order.
-  std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
-                                       bool hitTriggers = false);
+  std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask, bool hitTriggers = false);
 
   // --- stepping ----------------------------------------------------------------------------------
   void OnFixedStep() override;

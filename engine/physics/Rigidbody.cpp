@@ -331,10 +331,18 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
   if (isKinematic_) return;
   const btVector3 f = ToBt(force);
   switch (mode) {
-    case ForceMode::Force: body_->applyCentralForce(f); break;
-    case ForceMode::Acceleration: body_->applyCentralForce(f * mass_); break;
-    case ForceMode::Impulse: body_->applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: body_->applyCentralImpulse(f * mass_); break;
+    case ForceMode::Force:
+      body_->applyCentralForce(f);
+      break;
+    case ForceMode::Acceleration:
+      body_->applyCentralForce(f * mass_);
+      break;
+    case ForceMode::Impulse:
+      body_->applyCentralImpulse(f);
+      break;
+    case ForceMode::VelocityChange:
+      body_->applyCentralImpulse(f * mass_);
+      break;
   }
   body_->activate(true);
 }
@@ -349,10 +357,18 @@ void Rigidbody::AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, Fo
   const btVector3 relative = ToBt(worldPoint) - body_->getCenterOfMassPosition();
   const btVector3 f = ToBt(force);
   switch (mode) {
-    case ForceMode::Force: body_->applyForce(f, relative); break;
-    case ForceMode::Acceleration: body_->applyForce(f * mass_, relative); break;
-    case ForceMode::Impulse: body_->applyImpulse(f, relative); break;
-    case ForceMode::VelocityChange: body_->applyImpulse(f * mass_, relative); break;
+    case ForceMode::Force:
+      body_->applyForce(f, relative);
+      break;
+    case ForceMode::Acceleration:
+      body_->applyForce(f * mass_, relative);
+      break;
+    case ForceMode::Impulse:
+      body_->applyImpulse(f, relative);
+      break;
+    case ForceMode::VelocityChange:
+      body_->applyImpulse(f * mass_, relative);
+      break;
   }
   body_->activate(true);
 }
@@ -363,8 +379,12 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
   const btVector3 t = ToBt(torque);
   const btVector3 factor = body_->getAngularFactor();
   switch (mode) {
-    case ForceMode::Force: body_->applyTorque(t); break;
-    case ForceMode::Impulse: body_->applyTorqueImpulse(t); break;
+    case ForceMode::Force:
+      body_->applyTorque(t);
+      break;
+    case ForceMode::Impulse:
+      body_->applyTorqueImpulse(t);
+      break;
     case ForceMode::Acceleration: {
       // An angular acceleration whatever the inertia: torque = I · α.
       const btMatrix3x3& invInertia = body_->getInvInertiaTensorWorld();

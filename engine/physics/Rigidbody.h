@@ -169,10 +169,10 @@ class Rigidbody : public Component {
   PhysicsWorld* world_ = nullptr;
   std::unique_ptr<btCompoundShape> compound_;
   std::unique_ptr<btRigidBody> body_;
-  std::vector<Collider*> colliders_;   // in the compound, index-aligned with its children
-  std::vector<Collider*> followers_;   // triggers riding on the body as objects of their own
+  std::vector<Collider*> colliders_;  // in the compound, index-aligned with its children
+  std::vector<Collider*> followers_;  // triggers riding on the body as objects of their own
   std::vector<PhysicsWheel*> wheels_;
-  Vec3 localCom_{0.0f};                 // centre of mass in the object's frame
+  Vec3 localCom_{0.0f};                     // centre of mass in the object's frame
   Quat principal_{1.0f, 0.0f, 0.0f, 0.0f};  // inertia axes in the object's frame
   Vec3 inertia_{1.0f};
   bool inWorld_ = false;

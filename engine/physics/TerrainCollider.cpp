@@ -45,7 +45,8 @@ std::unique_ptr<btCollisionShape> TerrainCollider::CreateShape(const Vec3& scale
   }
   const int n = t->HeightmapResolution;
   if (n < 2 || t->Heights.size() != static_cast<size_t>(n) * n) {
-    Log::Error("[{0}] TerrainCollider: the terrain has {1} heights for a resolution of {2}", Name(), t->Heights.size(), n);
+    Log::Error("[{0}] TerrainCollider: the terrain has {1} heights for a resolution of {2}", Name(), t->Heights.size(),
+               n);
     return nullptr;
   }
   size_ = t->Size;

@@ -154,7 +154,6 @@ void WheelSolver::Cast(PhysicsWorld& world, Rigidbody& body, Contact& c) {
   PhysicsWheel& w = *c.Wheel;
   const Transform& wheel = w.GetTransform();
   const Quat frame = body.GetTransform().Rotation();
-  w.frame_ = frame;
   c.Up = frame * VecMath::Up;
   const Vec3 mount = wheel.TransformPoint(w.Center);
   const float travel = std::max(w.SuspensionDistance, 0.0f);
@@ -162,7 +161,6 @@ void WheelSolver::Cast(PhysicsWorld& world, Rigidbody& body, Contact& c) {
   c.Radius = radius;
   c.Inertia = std::max(0.5f * w.Mass * radius * radius, 1e-4f);
   c.InverseInertia = 1.0f / c.Inertia;
-  w.centerWorld_ = mount - c.Up * travel;
 
   const btVector3 from = ToBt(mount);
   const btVector3 to = ToBt(mount - c.Up * (travel + radius));
@@ -181,7 +179,6 @@ void WheelSolver::Cast(PhysicsWorld& world, Rigidbody& body, Contact& c) {
   c.Bottomed = extension < 0.0f;
   const float clamped = std::clamp(extension, 0.0f, travel);
   c.Compression = travel - clamped;
-  w.centerWorld_ = mount - c.Up * clamped;
   const float target = std::clamp(w.SuspensionSpring.TargetPosition, 0.0f, 1.0f) * travel;
   c.Spring = w.SuspensionSpring.Spring * (c.Compression - target);
 
@@ -378,9 +375,9 @@ void WheelSolver::ComputeSprungMasses(Rigidbody& body) {
   const Transform& t = body.GetTransform();
   std::vector<float> x(n), z(n);
   for (size_t i = 0; i < n; ++i) {
-    const Vec3 local = glm::inverse(t.Rotation()) * (wheels[i]->GetTransform().TransformPoint(wheels[i]->Center) -
-                                                     t.Position()) -
-                       body.localCom_;
+    const Vec3 local =
+        glm::inverse(t.Rotation()) * (wheels[i]->GetTransform().TransformPoint(wheels[i]->Center) - t.Position()) -
+        body.localCom_;
     x[i] = local.x;
     z[i] = local.z;
   }

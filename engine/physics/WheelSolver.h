@@ -65,7 +65,7 @@ class WheelSolver {
     float MotorImpulse = 0.0f, BrakeImpulse = 0.0f;  // per sub-step
     float Damping = 1.0f;                            // spin kept per sub-step
     Curve ForwardCurve, SideCurve;
-    float Omega = 0.0f;  // spin during the sub-steps
+    float Omega = 0.0f;   // spin during the sub-steps
     float Turned = 0.0f;  // radians turned this step
     float NormalSum = 0.0f;
     float ForwardSlip = 0.0f, SidewaysSlip = 0.0f;

@@ -28,7 +28,8 @@ class ThrowingContext : public ReadContext {
 
 // Builds an object the way the loader does: components made by type name and their fields read
 // from JSON before the object's life begins.
-GameObject* Load(const std::string& name, const Vec3& position, const std::vector<std::pair<std::string, Json>>& components) {
+GameObject* Load(const std::string& name, const Vec3& position,
+                 const std::vector<std::pair<std::string, Json>>& components) {
   std::unique_ptr<GameObject> object = GameObject::CreateDetached(name);
   object->GetTransform().SetPosition(position);
   ThrowingContext context;

@@ -53,8 +53,8 @@ Vehicle MakeVehicle(const Vec3& position, const Quat& rotation = VecMath::Identi
   v.Object->AddComponent<BoxCollider>()->SetSize(Vec3(1.8f, 0.6f, 4.0f));
   v.Body = v.Object->AddComponent<Rigidbody>();
   v.Body->SetMass(Mass);
-  const Vec3 mounts[4] = {{-0.8f, MountHeight, 1.4f}, {0.8f, MountHeight, 1.4f}, {-0.8f, MountHeight, -1.4f},
-                          {0.8f, MountHeight, -1.4f}};
+  const Vec3 mounts[4] = {
+      {-0.8f, MountHeight, 1.4f}, {0.8f, MountHeight, 1.4f}, {-0.8f, MountHeight, -1.4f}, {0.8f, MountHeight, -1.4f}};
   for (int i = 0; i < 4; ++i) {
     GameObject* w = GameObject::Create(name + "_Wheel" + std::to_string(i), &v.Object->GetTransform());
     w->GetTransform().SetLocalPosition(mounts[i]);
@@ -77,8 +77,8 @@ TEST(WheelFrictionCurveTest, RisesToTheExtremumThenEasesToTheAsymptote) {
   EXPECT_FLOAT_EQ(forward.Evaluate(0.4f), 1.0f);
   EXPECT_FLOAT_EQ(forward.Evaluate(0.8f), 0.5f);
   EXPECT_FLOAT_EQ(forward.Evaluate(5.0f), 0.5f);
-  EXPECT_FLOAT_EQ(forward.Evaluate(-0.4f), 1.0f);  // by magnitude
-  EXPECT_FLOAT_EQ(forward.Evaluate(0.6f), 0.75f);   // half-way down the smooth step
+  EXPECT_FLOAT_EQ(forward.Evaluate(-0.4f), 1.0f);                             // by magnitude
+  EXPECT_FLOAT_EQ(forward.Evaluate(0.6f), 0.75f);                             // half-way down the smooth step
   EXPECT_NEAR(forward.Evaluate(0.001f) / 0.001f, 2.0f * 1.0f / 0.4f, 0.01f);  // initial slope
   // Continuous and monotonic on each part.
   float previous = 0.0f;
@@ -136,7 +136,8 @@ TEST(PhysicsWheelTest, WorldPoseFollowsSuspensionSteeringAndSpin) {
   front.GetWorldPose(position, rotation);
   // The centre sits (travel − compression) below the mount.
   const Vec3 mount = front.GetTransform().Position();
-  EXPECT_NEAR(glm::length(position - (mount - Vec3(0, front.SuspensionDistance - front.Compression(), 0))), 0.0f, 1e-3f);
+  EXPECT_NEAR(glm::length(position - (mount - Vec3(0, front.SuspensionDistance - front.Compression(), 0))), 0.0f,
+              1e-3f);
   EXPECT_NEAR(position.y, front.Radius, 0.005f);
   // Steering 30° turns the wheel's forward towards +x.
   const Vec3 forward = rotation * VecMath::Forward;
@@ -348,7 +349,8 @@ std::vector<float> RunScenario() {
     cars.push_back(MakeVehicle(Vec3(i * 5.0f, RideHeight(0.2f) + 0.1f * i, 0), VecMath::Euler(0, i * 10.0f, 0),
                                "Car" + std::to_string(i)));
   std::vector<GameObject*> boxes;
-  for (int i = 0; i < 5; ++i) boxes.push_back(s.Box("Box" + std::to_string(i), Vec3(i * 2.0f, 3.0f + i, 20.0f), Vec3(0.8f), 30.0f));
+  for (int i = 0; i < 5; ++i)
+    boxes.push_back(s.Box("Box" + std::to_string(i), Vec3(i * 2.0f, 3.0f + i, 20.0f), Vec3(0.8f), 30.0f));
   for (int step = 0; step < 1000; ++step) {
     for (size_t c = 0; c < cars.size(); ++c) {
       Vehicle& car = cars[c];

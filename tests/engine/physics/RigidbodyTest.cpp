@@ -405,7 +405,8 @@ TEST(ColliderTest, StaticTriangleMeshCatchesABall) {
   GameObject* ground = GameObject::Create("Ground");
   ground->GetTransform().SetPosition(Vec3(0, 1, 0));
   auto* mesh = ground->AddComponent<MeshCollider>();
-  ASSERT_TRUE(mesh->SetMesh({Vec3(-10, 0, -10), Vec3(10, 0, -10), Vec3(-10, 0, 10), Vec3(10, 0, 10)}, {0, 2, 1, 1, 2, 3}));
+  ASSERT_TRUE(
+      mesh->SetMesh({Vec3(-10, 0, -10), Vec3(10, 0, -10), Vec3(-10, 0, 10), Vec3(10, 0, 10)}, {0, 2, 1, 1, 2, 3}));
   {
     LogCapture capture;
     EXPECT_FALSE(mesh->SetMesh({Vec3(0)}, {0, 1, 2}));  // index out of range: refused, old mesh kept
@@ -432,8 +433,7 @@ TEST(TerrainColliderTest, HeightFieldMatchesTheTerrainsSampledHeights) {
   terrain->HeightmapResolution = 17;
   terrain->Allocate();
   for (int z = 0; z < 17; ++z)
-    for (int x = 0; x < 17; ++x)
-      terrain->SetHeightSample(x, z, 0.5f + 0.4f * std::sin(x * 0.9f) * std::cos(z * 0.7f));
+    for (int x = 0; x < 17; ++x) terrain->SetHeightSample(x, z, 0.5f + 0.4f * std::sin(x * 0.9f) * std::cos(z * 0.7f));
   land->AddComponent<TerrainCollider>();
   for (int i = 0; i < 40; ++i) {
     const Vec3 p(-10 + 1.3f + 1.55f * i, 50, -20 + 62.0f - 1.5f * i);
