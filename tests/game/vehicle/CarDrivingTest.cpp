@@ -18,7 +18,8 @@ struct GearChange {
 };
 
 struct AccelerationCase {
-  const char* Fixture;
+  const char* Fixture;  // a fixture of the tests, or a template of the game's assets
+  bool GameTemplate;
   int Gears;
   double MinZeroTo100, MaxZeroTo100;  // s
   float MinTopSpeed, MaxTopSpeed;     // km/h, after 40 s of full throttle
@@ -29,7 +30,8 @@ class CarAcceleration : public ::testing::TestWithParam<AccelerationCase> {};
 TEST_P(CarAcceleration, FullThrottleThroughTheGearsThenBrakeToRestAndReverse) {
   const AccelerationCase& c = GetParam();
   CarScene scene(3400.0f, 60.0f, 25.0f);
-  CarController* car = scene.Car(c.Fixture, sk::Vec3(0.0f, 0.1f, -1650.0f));
+  const sk::Vec3 start(0.0f, 0.1f, -1650.0f);
+  CarController* car = c.GameTemplate ? scene.Template(c.Fixture, start) : scene.Car(c.Fixture, start);
   ASSERT_NE(car, nullptr);
   ScriptedDriver& driver = *scene.Driver;
   std::vector<GearChange> changes;
@@ -116,10 +118,15 @@ TEST_P(CarAcceleration, FullThrottleThroughTheGearsThenBrakeToRestAndReverse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, CarAcceleration,
-                         ::testing::Values(AccelerationCase{"SportsCar.json", 6, 5.0, 8.0, 190.0f, 215.0f},
-                                           AccelerationCase{"Pickup.json", 5, 8.0, 13.0, 145.0f, 175.0f}),
+                         ::testing::Values(
+                             AccelerationCase{"SportsCar.json", false, 6, 5.0, 8.0, 190.0f, 215.0f},
+                             AccelerationCase{"Pickup.json", false, 5, 8.0, 13.0, 145.0f, 175.0f},
+                             AccelerationCase{"templates/cars/SportsCar.json", true, 6, 5.0, 8.0, 190.0f, 215.0f},
+                             AccelerationCase{"templates/cars/Pickup.json", true, 5, 8.0, 13.0, 145.0f, 175.0f}),
                          [](const auto& info) {
-                           return std::string(info.param.Fixture).substr(0, std::string(info.param.Fixture).find('.'));
+                           std::string name = info.param.Fixture;
+                           name = name.substr(name.rfind('/') + 1);
+                           return (info.param.GameTemplate ? "Game" : "") + name.substr(0, name.find('.'));
                          });
 
 }  // namespace

@@ -218,6 +218,7 @@ TEST(CarEngine, WithAllDriveWheelsDeadTheEngineRevsFreely) {
   ASSERT_EQ(car->CurrentGear(), 1);
   driver.Throttle = 0.0f;
   for (const auto& wheel : car->DriveWheels) wheel->Kill();
+  backfires = 0;
   scene.Seconds(3.0);
   // Nothing to drive: it idles instead of racing to the rev limiter.
   EXPECT_NEAR(car->EngineRPM, car->MinRPM(), 10.0f);

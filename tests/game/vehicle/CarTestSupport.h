@@ -127,6 +127,18 @@ class CarScene {
     return Car(fixture, position, heading, [](sk::Json&) {});
   }
 
+  // A car instanced from a template of the game's assets ("templates/cars/SportsCar.json").
+  CarController* Template(const std::string& path, const sk::Vec3& position) {
+    sk::Json description = {{"template", path}, {"position", {position.x, position.y, position.z}}};
+    sk::GameObject* object = sk::SceneLoader::Instantiate(description, path);
+    EXPECT_NE(object, nullptr) << path;
+    if (!object) return nullptr;
+    auto* car = object->GetComponent<CarController>();
+    Driver = object->AddComponent<ScriptedDriver>();
+    car->SetCarControl(Driver);
+    return car;
+  }
+
   // The driver of the last car built.
   ScriptedDriver* Driver = nullptr;
 
