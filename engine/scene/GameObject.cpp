@@ -55,37 +55,49 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+  // Every flag of the subtree changes first, then the components hear of it, so an Awake or
+  // OnEnable already sees its children as active.
+  std::vector<Ref<GameObject>> changed;
+  CollectActivationChanges(parentActive, changed);
+  for (auto& ref : changed) {
+    GameObject* object = ref.Get();
+    if (!object || object->destroyed_ || !object->alive_) continue;
+    if (!object->activeInHierarchy_ && Engine::Exists()) Engine::Get().Routines().StopAllOwnedByObject(object);
+    object->RefreshComponents();
+  }
+}
+
+void GameObject::CollectActivationChanges(bool parentActive, std::vector<Ref<GameObject>>& changed) {
   bool now = parentActive && activeSelf_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  if (!alive_) {
-    for (Transform* child : transform_->Children()) child->GetGameObject().UpdateActiveInHierarchy(now);
-    return;
-  }
-  if (!now && Engine::Exists()) Engine::Get().Routines().StopAllOwnedByObject(this);
-  RefreshComponents();
-  // Children may be re-parented by the calls above; walk a copy.
-  std::vector<Transform*> children = transform_->Children();
-  for (Transform* child : children)
-    if (child->Parent() == transform_) child->GetGameObject().UpdateActiveInHierarchy(activeInHierarchy_);
+  changed.push_back(this);
+  for (Transform* child : transform_->Children()) child->GetGameObject().CollectActivationChanges(now, changed);
 }
 
 void GameObject::RefreshComponents() {
-  for (size_t i = 0; i < components_.size(); ++i) RefreshComponent(components_[i].get());
+  // Handles, not pointers: a component may remove itself or others from its Awake.
+  std::vector<Ref<Component>> components;
+  components.reserve(components_.size());
+  for (const auto& component : components_) components.push_back(component.get());
+  for (auto& ref : components)
+    if (Component* c = ref.Get()) RefreshComponent(c);
 }
 
 void GameObject::RefreshComponent(Component* c) {
   if (!alive_ || c->destroyed_ || destroyed_) return;
+  Ref<Component> handle(c);
   if (activeInHierarchy_ && !c->awoken_) {
     c->awoken_ = true;
     Guarded(c, "Awake", [c] { c->Awake(); });
-    if (c->destroyed_ || destroyed_) return;
+    if (!handle || c->destroyed_ || destroyed_) return;  // removed itself at once
   }
   bool wantLive = activeInHierarchy_ && c->enabled_;
   if (wantLive && !c->live_) {
     c->live_ = true;
     Engine::Get().RegisterLive(c);
     Guarded(c, "OnEnable", [c] { c->OnEnable(); });
+    if (!handle) return;
     if (c->live_ && !c->started_ && !c->startQueued_) Engine::Get().QueueStart(c);
   } else if (!wantLive && c->live_) {
     c->live_ = false;
@@ -101,8 +113,9 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, const TypeIn
   c->creationOrder_ = Engine::Exists() ? Engine::Get().NextCreationOrder() : 0;
   c->phases_ = phases;
   components_.push_back(std::move(component));
+  Ref<Component> handle(c);
   RefreshComponent(c);
-  return c;
+  return handle.Get();  // null when the component removed itself in its Awake
 }
 
 Component* GameObject::AddComponent(const TypeInfo& type) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/scene/Object.h"
+#include "engine/scene/Ref.h"
 
 namespace sk {
 
@@ -84,6 +85,7 @@ class GameObject : public Object {
   GameObject(std::string name, Scene* scene);
   Component* Attach(std::unique_ptr<Component> component, const TypeInfo* type, uint32_t phases);
   void UpdateActiveInHierarchy(bool parentActive);
+  void CollectActivationChanges(bool parentActive, std::vector<Ref<GameObject>>& changed);
   void CollectInChildren(std::vector<GameObject*>& out, bool includeInactive) const;
   // Hands this object and everything below it to another scene.
   void MoveTreeTo(Scene* to);
