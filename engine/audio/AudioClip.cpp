@@ -135,16 +135,16 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(AudioDevice& device,
   return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromTone(AudioDevice& device, const ToneGenerator::Spec& spec,
+std::shared_ptr<AudioClip> AudioClip::FromTone(AudioDevice& device, const ToneGenerator::Recipe& recipe,
                                                const std::string& name) {
-  std::vector<float> samples = ToneGenerator::Generate(spec);
+  std::vector<float> samples = ToneGenerator::Generate(recipe);
   if (samples.empty()) {
     return Placeholder(device, name,
                        fmt::format("Tone '{0}' ({1} Hz, {2} s at {3} Hz) cannot be made; it "
                                    "plays as silence",
-                                   name, spec.Frequency, spec.Seconds, spec.SampleRate));
+                                   name, recipe.Frequency, recipe.Seconds, recipe.SampleRate));
   }
-  return FromSamples(device, samples, spec.SampleRate, 1, name);
+  return FromSamples(device, samples, recipe.SampleRate, 1, name);
 }
 
 bool AudioClip::Upload(std::span<const float> samples, int sampleRate, int channels) {

@@ -25,7 +25,7 @@ public:
                                                 int sampleRate, int channels,
                                                 const std::string& name);
   // A synthesised mono tone.
-  static std::shared_ptr<AudioClip> FromTone(AudioDevice& device, const ToneGenerator::Spec& spec,
+  static std::shared_ptr<AudioClip> FromTone(AudioDevice& device, const ToneGenerator::Recipe& recipe,
                                              const std::string& name);
   // Logs `error` and returns the silence that stands in for a clip named `name`.
   static std::shared_ptr<AudioClip> Placeholder(AudioDevice& device, const std::string& name,

@@ -35,8 +35,8 @@ AudioDevice& NoDevice() {
 std::shared_ptr<AudioClip> MakeClip(AudioDevice& device, const std::string& name) {
   if (IsToneName(name)) {
     int rate = device.IsOpen() ? device.SampleRate() : AudioDevice::DefaultSampleRate;
-    std::optional<ToneGenerator::Spec> spec = AudioSystem::ParseToneName(name, rate);
-    if (!spec) {
+    std::optional<ToneGenerator::Recipe> recipe = AudioSystem::ParseToneName(name, rate);
+    if (!recipe) {
       return AudioClip::Placeholder(
           device, name,
           fmt::format("Tone '{0}' is not tone:<wave>:<frequency>:<seconds>[:<amplitude>] (wave "
@@ -44,7 +44,7 @@ std::shared_ptr<AudioClip> MakeClip(AudioDevice& device, const std::string& name
                       "{2} s; amplitude 0..1); it plays as silence",
                       name, rate, AudioSystem::MaxToneSeconds));
     }
-    return AudioClip::FromTone(device, *spec, name);
+    return AudioClip::FromTone(device, *recipe, name);
   }
   std::optional<std::string> path = AssetPaths::Resolve(name);
   if (!path) {
@@ -115,7 +115,7 @@ AssetRef<AudioClip> AudioSystem::Asset(const std::string& name) {
   return AssetRef<AudioClip>(std::static_pointer_cast<AudioClip>(Resources::LoadAsset(typeid(AudioClip), name)), name);
 }
 
-std::optional<ToneGenerator::Spec> AudioSystem::ParseToneName(const std::string& name, int sampleRate) {
+std::optional<ToneGenerator::Recipe> AudioSystem::ParseToneName(const std::string& name, int sampleRate) {
   if (!IsToneName(name) || sampleRate <= 0) return std::nullopt;
   std::vector<std::string_view> parts;
   std::string_view rest(name);
@@ -128,31 +128,31 @@ std::optional<ToneGenerator::Spec> AudioSystem::ParseToneName(const std::string&
   }
   if (parts.size() != 3 && parts.size() != 4) return std::nullopt;
 
-  ToneGenerator::Spec spec;
+  ToneGenerator::Recipe recipe;
   if (parts[0] == "sine") {
-    spec.Wave = ToneGenerator::Shape::Sine;
+    recipe.Wave = ToneGenerator::Shape::Sine;
   } else if (parts[0] == "saw") {
-    spec.Wave = ToneGenerator::Shape::Saw;
+    recipe.Wave = ToneGenerator::Shape::Saw;
   } else if (parts[0] == "square") {
-    spec.Wave = ToneGenerator::Shape::Square;
+    recipe.Wave = ToneGenerator::Shape::Square;
   } else if (parts[0] == "triangle") {
-    spec.Wave = ToneGenerator::Shape::Triangle;
+    recipe.Wave = ToneGenerator::Shape::Triangle;
   } else {
     return std::nullopt;
   }
-  if (!ParseNumber(parts[1], spec.Frequency) || !(spec.Frequency > 0.0f) ||
-      spec.Frequency >= 0.5f * float(sampleRate)) {
+  if (!ParseNumber(parts[1], recipe.Frequency) || !(recipe.Frequency > 0.0f) ||
+      recipe.Frequency >= 0.5f * float(sampleRate)) {
     return std::nullopt;
   }
-  if (!ParseNumber(parts[2], spec.Seconds) || !(spec.Seconds > 0.0f) || spec.Seconds > MaxToneSeconds) {
+  if (!ParseNumber(parts[2], recipe.Seconds) || !(recipe.Seconds > 0.0f) || recipe.Seconds > MaxToneSeconds) {
     return std::nullopt;
   }
-  if (parts.size() == 4 && (!ParseNumber(parts[3], spec.Amplitude) || spec.Amplitude < 0.0f || spec.Amplitude > 1.0f)) {
+  if (parts.size() == 4 && (!ParseNumber(parts[3], recipe.Amplitude) || recipe.Amplitude < 0.0f || recipe.Amplitude > 1.0f)) {
     return std::nullopt;
   }
-  spec.SampleRate = sampleRate;
-  spec.WholeCycles = true;
-  return spec;
+  recipe.SampleRate = sampleRate;
+  recipe.WholeCycles = true;
+  return recipe;
 }
 
 std::shared_ptr<AudioClip> AudioSystem::Playable(const AssetRef<AudioClip>& clip) {

@@ -99,7 +99,7 @@ class AudioSystem : public EngineModule {
   // its name kept so it can be loaded again for a later audio device.
   static AssetRef<AudioClip> Asset(const std::string& name);
   // The tone a "tone:..." name describes, at `sampleRate`; nothing when the name is malformed.
-  static std::optional<ToneGenerator::Spec> ParseToneName(const std::string& name, int sampleRate);
+  static std::optional<ToneGenerator::Recipe> ParseToneName(const std::string& name, int sampleRate);
   // `clip` if this device can play it; else the same clip loaded again by its asset path
   // (a clip cached for an earlier device, or read while no audio module existed); null when
   // there is no clip or it cannot be had here (logged once per clip).

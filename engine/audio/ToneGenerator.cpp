@@ -29,25 +29,25 @@ float WaveAt(ToneGenerator::Shape shape, double phase) {
 
 }  // namespace
 
-std::vector<float> ToneGenerator::Generate(const Spec& spec) {
-  if (!(spec.Frequency > 0.0f) || !(spec.Seconds > 0.0f) || spec.SampleRate <= 0 ||
-      !std::isfinite(spec.Frequency) || !std::isfinite(spec.Seconds)) {
+std::vector<float> ToneGenerator::Generate(const Recipe& recipe) {
+  if (!(recipe.Frequency > 0.0f) || !(recipe.Seconds > 0.0f) || recipe.SampleRate <= 0 ||
+      !std::isfinite(recipe.Frequency) || !std::isfinite(recipe.Seconds)) {
     return {};
   }
-  double seconds = spec.Seconds;
-  if (spec.WholeCycles) {
-    double cycles = std::max(1.0, std::round(seconds * spec.Frequency));
-    seconds = cycles / spec.Frequency;
+  double seconds = recipe.Seconds;
+  if (recipe.WholeCycles) {
+    double cycles = std::max(1.0, std::round(seconds * recipe.Frequency));
+    seconds = cycles / recipe.Frequency;
   }
-  const auto frames = static_cast<size_t>(std::max(1.0, std::round(seconds * spec.SampleRate)));
+  const auto frames = static_cast<size_t>(std::max(1.0, std::round(seconds * recipe.SampleRate)));
   const float amplitude =
-      std::clamp(std::isfinite(spec.Amplitude) ? spec.Amplitude : 0.0f, 0.0f, 1.0f);
-  const double fadeFrames = std::isfinite(spec.FadeSeconds)
-                                ? std::max(0.0, double(spec.FadeSeconds) * spec.SampleRate)
+      std::clamp(std::isfinite(recipe.Amplitude) ? recipe.Amplitude : 0.0f, 0.0f, 1.0f);
+  const double fadeFrames = std::isfinite(recipe.FadeSeconds)
+                                ? std::max(0.0, double(recipe.FadeSeconds) * recipe.SampleRate)
                                 : 0.0;
 
   std::vector<float> samples(frames);
-  const double step = double(spec.Frequency) / spec.SampleRate;
+  const double step = double(recipe.Frequency) / recipe.SampleRate;
   for (size_t i = 0; i < frames; ++i) {
     // Phase from the frame index, not a running sum, so long tones do not drift.
     double cycles = double(i) * step;
@@ -57,7 +57,7 @@ std::vector<float> ToneGenerator::Generate(const Spec& spec) {
       double fromEdge = std::min(double(i), double(frames - 1 - i));
       gain *= static_cast<float>(std::min(1.0, fromEdge / fadeFrames));
     }
-    samples[i] = gain * WaveAt(spec.Wave, phase);
+    samples[i] = gain * WaveAt(recipe.Wave, phase);
   }
   return samples;
 }

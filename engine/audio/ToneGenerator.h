@@ -9,7 +9,7 @@ class ToneGenerator {
 public:
   enum class Shape { Sine, Saw, Square, Triangle };
 
-  struct Spec {
+  struct Recipe {
     Shape Wave = Shape::Sine;
     float Frequency = 440.0f;  // Hz; must be above 0
     float Seconds = 1.0f;      // length; must be above 0
@@ -19,9 +19,9 @@ public:
     bool WholeCycles = false;  // round the length to whole periods so a loop has no seam
   };
 
-  // Mono samples in -1..1, starting at phase 0. Empty when the spec is unusable (frequency,
+  // Mono samples in -1..1, starting at phase 0. Empty when the recipe is unusable (frequency,
   // length or rate not above 0, or not finite).
-  static std::vector<float> Generate(const Spec& spec);
+  static std::vector<float> Generate(const Recipe& recipe);
 };
 
 }  // namespace sk

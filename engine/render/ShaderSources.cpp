@@ -151,8 +151,8 @@ void main() {
     if (sunDot > 0.0) {
       float shadow = SunShadow(n, cameraDistance);
       vec3 h = normalize(uSunToward + v);
-      float spec = pow(max(dot(n, h), 0.0), shininess);
-      color += (diffuseColor * sunDot + specColor * spec) * uSunColor * shadow;
+      float highlight = pow(max(dot(n, h), 0.0), shininess);
+      color += (diffuseColor * sunDot + specColor * highlight) * uSunColor * shadow;
     }
     for (int i = 0; i < uLightCount; ++i) {
       vec3 toLight = uLightPosRange[i].xyz - vWorld;
@@ -170,8 +170,8 @@ void main() {
         falloff *= smoothstep(uLightDirCos[i].w, max(uLightCosInner[i], uLightDirCos[i].w + 1e-4), cosAngle);
       }
       vec3 h = normalize(l + v);
-      float spec = pow(max(dot(n, h), 0.0), shininess);
-      color += (diffuseColor * nDotL + specColor * spec) * uLightColorSpot[i].rgb * falloff;
+      float highlight = pow(max(dot(n, h), 0.0), shininess);
+      color += (diffuseColor * nDotL + specColor * highlight) * uLightColorSpot[i].rgb * falloff;
     }
   }
   color += uEmission;

@@ -202,9 +202,9 @@ TEST_F(AudioClipTest, FromSamplesKeepsTheirLengthAndLevel) {
 
 TEST_F(AudioClipTest, UnusableToneIsASilentClip) {
   LogCapture log;
-  ToneGenerator::Spec spec;
-  spec.Frequency = 0.0f;
-  auto clip = AudioClip::FromTone(Device, spec, "dead tone");
+  ToneGenerator::Recipe recipe;
+  recipe.Frequency = 0.0f;
+  auto clip = AudioClip::FromTone(Device, recipe, "dead tone");
   EXPECT_TRUE(clip->IsPlaceholder());
   ASSERT_EQ(log.Errors().size(), 1u);
   EXPECT_NE(log.Errors()[0].find("dead tone"), std::string::npos);

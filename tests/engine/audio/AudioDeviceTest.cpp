@@ -14,11 +14,11 @@ using audiotest::Rate;
 using audiotest::Right;
 
 std::shared_ptr<AudioClip> MakeTone(AudioDevice& device, float frequency, float seconds) {
-  ToneGenerator::Spec spec;
-  spec.Frequency = frequency;
-  spec.Seconds = seconds;
-  spec.SampleRate = Rate;
-  return AudioClip::FromTone(device, spec, "tone");
+  ToneGenerator::Recipe recipe;
+  recipe.Frequency = frequency;
+  recipe.Seconds = seconds;
+  recipe.SampleRate = Rate;
+  return AudioClip::FromTone(device, recipe, "tone");
 }
 
 TEST(AudioDeviceOpenTest, DefaultDeviceOrItsDiscardingStandInAlwaysOpens) {

@@ -65,15 +65,15 @@ class ToneNameTest : public ::testing::TestWithParam<ToneNameCase> {};
 
 TEST_P(ToneNameTest, NameDescribesTheTone) {
   const ToneNameCase& c = GetParam();
-  auto spec = AudioSystem::ParseToneName(c.Name, 48000);
-  ASSERT_EQ(spec.has_value(), c.Valid) << c.Name;
-  if (!spec) return;
-  EXPECT_EQ(spec->Wave, c.Wave);
-  EXPECT_FLOAT_EQ(spec->Frequency, c.Frequency);
-  EXPECT_FLOAT_EQ(spec->Seconds, c.Seconds);
-  EXPECT_FLOAT_EQ(spec->Amplitude, c.Amplitude);
-  EXPECT_EQ(spec->SampleRate, 48000);
-  EXPECT_TRUE(spec->WholeCycles);  // loops without a seam
+  auto recipe = AudioSystem::ParseToneName(c.Name, 48000);
+  ASSERT_EQ(recipe.has_value(), c.Valid) << c.Name;
+  if (!recipe) return;
+  EXPECT_EQ(recipe->Wave, c.Wave);
+  EXPECT_FLOAT_EQ(recipe->Frequency, c.Frequency);
+  EXPECT_FLOAT_EQ(recipe->Seconds, c.Seconds);
+  EXPECT_FLOAT_EQ(recipe->Amplitude, c.Amplitude);
+  EXPECT_EQ(recipe->SampleRate, 48000);
+  EXPECT_TRUE(recipe->WholeCycles);  // loops without a seam
 }
 
 using Shape = ToneGenerator::Shape;

@@ -111,13 +111,13 @@ protected:
 
   std::shared_ptr<AudioClip> Tone(float frequency, float seconds,
                                   ToneGenerator::Shape shape = ToneGenerator::Shape::Sine) {
-    ToneGenerator::Spec spec;
-    spec.Wave = shape;
-    spec.Frequency = frequency;
-    spec.Seconds = seconds;
-    spec.SampleRate = Rate;
-    spec.Amplitude = 0.5f;
-    return AudioClip::FromTone(Device, spec, "tone");
+    ToneGenerator::Recipe recipe;
+    recipe.Wave = shape;
+    recipe.Frequency = frequency;
+    recipe.Seconds = seconds;
+    recipe.SampleRate = Rate;
+    recipe.Amplitude = 0.5f;
+    return AudioClip::FromTone(Device, recipe, "tone");
   }
 
   AudioDevice Device;

@@ -14,14 +14,14 @@ namespace {
 
 using Shape = ToneGenerator::Shape;
 
-ToneGenerator::Spec Make(Shape shape, float frequency, float seconds) {
-  ToneGenerator::Spec spec;
-  spec.Wave = shape;
-  spec.Frequency = frequency;
-  spec.Seconds = seconds;
-  spec.SampleRate = 48000;
-  spec.Amplitude = 0.5f;
-  return spec;
+ToneGenerator::Recipe Make(Shape shape, float frequency, float seconds) {
+  ToneGenerator::Recipe recipe;
+  recipe.Wave = shape;
+  recipe.Frequency = frequency;
+  recipe.Seconds = seconds;
+  recipe.SampleRate = 48000;
+  recipe.Amplitude = 0.5f;
+  return recipe;
 }
 
 class ToneShapeTest : public ::testing::TestWithParam<Shape> {};
@@ -48,10 +48,10 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ToneShapeTest,
                                            Shape::Triangle));
 
 TEST(ToneGeneratorTest, WholeCyclesLoopWithoutASeam) {
-  auto spec = Make(Shape::Sine, 440.0f, 0.1f);  // 0.1 s is 44 periods
-  spec.Seconds = 0.101f;                        // 44.44 periods asked for
-  spec.WholeCycles = true;
-  auto samples = ToneGenerator::Generate(spec);
+  auto recipe = Make(Shape::Sine, 440.0f, 0.1f);  // 0.1 s is 44 periods
+  recipe.Seconds = 0.101f;                        // 44.44 periods asked for
+  recipe.WholeCycles = true;
+  auto samples = ToneGenerator::Generate(recipe);
   EXPECT_NEAR(samples.size(), 48000.0 * 44.0 / 440.0, 1.0);
   // The sample after the last is the first again: the step across the seam is an ordinary one.
   float step = 2.0f * std::numbers::pi_v<float> * 440.0f / 48000.0f * 0.5f;
@@ -59,9 +59,9 @@ TEST(ToneGeneratorTest, WholeCyclesLoopWithoutASeam) {
 }
 
 TEST(ToneGeneratorTest, FadeRisesFromAndFallsToSilence) {
-  auto spec = Make(Shape::Square, 100.0f, 0.5f);
-  spec.FadeSeconds = 0.05f;
-  auto samples = ToneGenerator::Generate(spec);
+  auto recipe = Make(Shape::Square, 100.0f, 0.5f);
+  recipe.FadeSeconds = 0.05f;
+  auto samples = ToneGenerator::Generate(recipe);
   EXPECT_EQ(samples.front(), 0.0f);
   EXPECT_EQ(samples.back(), 0.0f);
   EXPECT_NEAR(std::abs(samples[1200]), 0.25f, 0.01f);  // half way through the fade in
@@ -69,19 +69,19 @@ TEST(ToneGeneratorTest, FadeRisesFromAndFallsToSilence) {
 }
 
 TEST(ToneGeneratorTest, AmplitudeIsClampedToFullScale) {
-  auto spec = Make(Shape::Sine, 100.0f, 0.1f);
-  spec.Amplitude = 4.0f;
-  auto samples = ToneGenerator::Generate(spec);
+  auto recipe = Make(Shape::Sine, 100.0f, 0.1f);
+  recipe.Amplitude = 4.0f;
+  auto samples = ToneGenerator::Generate(recipe);
   EXPECT_NEAR(*std::max_element(samples.begin(), samples.end()), 1.0f, 1e-4f);
 }
 
 TEST(ToneGeneratorTest, UnusableSpecsGiveNothing) {
   const float nan = std::nanf("");
-  for (auto spec : {Make(Shape::Sine, 0.0f, 1.0f), Make(Shape::Sine, -5.0f, 1.0f),
+  for (auto recipe : {Make(Shape::Sine, 0.0f, 1.0f), Make(Shape::Sine, -5.0f, 1.0f),
                     Make(Shape::Sine, 440.0f, 0.0f), Make(Shape::Sine, nan, 1.0f),
                     Make(Shape::Sine, 440.0f, std::numeric_limits<float>::infinity())}) {
-    EXPECT_TRUE(ToneGenerator::Generate(spec).empty())
-        << spec.Frequency << " Hz, " << spec.Seconds << " s";
+    EXPECT_TRUE(ToneGenerator::Generate(recipe).empty())
+        << recipe.Frequency << " Hz, " << recipe.Seconds << " s";
   }
   auto noRate = Make(Shape::Sine, 440.0f, 1.0f);
   noRate.SampleRate = 0;

@@ -35,10 +35,10 @@ class AIPathTest : public ::testing::Test {
     path->LoopedPath = looped;
     path->MaxSpeedLimit = maxSpeedLimit;
     int index = 0;
-    for (const WaypointSpec& spec : waypoints) {
+    for (const WaypointSpec& entry : waypoints) {
       sk::GameObject* point = sk::GameObject::Create("Waypoint_" + std::to_string(index++), &object->GetTransform());
-      point->GetTransform().SetPosition(spec.Position);
-      path->Waypoints.emplace_back(&point->GetTransform(), spec.Left, spec.Right, spec.Limit);
+      point->GetTransform().SetPosition(entry.Position);
+      path->Waypoints.emplace_back(&point->GetTransform(), entry.Left, entry.Right, entry.Limit);
     }
     object->SetActive(true);
     return path;

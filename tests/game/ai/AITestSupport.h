@@ -82,10 +82,10 @@ class AIScene {
     auto* path = object->AddComponent<AIPath>();
     path->LoopedPath = looped;
     int index = 0;
-    for (const WaypointSpec& spec : waypoints) {
+    for (const WaypointSpec& entry : waypoints) {
       sk::GameObject* point = sk::GameObject::Create("Waypoint_" + std::to_string(index++), &object->GetTransform());
-      point->GetTransform().SetPosition(spec.Position);
-      path->Waypoints.emplace_back(&point->GetTransform(), spec.Left, spec.Right, spec.Limit);
+      point->GetTransform().SetPosition(entry.Position);
+      path->Waypoints.emplace_back(&point->GetTransform(), entry.Left, entry.Right, entry.Limit);
     }
     object->SetActive(true);
     return path;
