@@ -109,9 +109,11 @@ struct OurScene {
   }
 };
 
-void BM_PhysicsWheelVehicles(benchmark::State& state) {
+// Times Drive() of a scene of `state.range(0)` vehicles; one figure per vehicle count.
+template <typename SceneType>
+void TimeSteps(benchmark::State& state, std::map<int, double>& figures) {
   const int vehicles = static_cast<int>(state.range(0));
-  OurScene scene(vehicles);
+  SceneType scene(vehicles);
   double seconds = 0.0;
   int64_t steps = 0;
   for (auto _ : state) {
@@ -123,8 +125,10 @@ void BM_PhysicsWheelVehicles(benchmark::State& state) {
   const double perStep = seconds / static_cast<double>(steps) * 1e6;
   state.counters["us_per_step"] = perStep;
   state.counters["us_per_vehicle"] = perStep / vehicles;
-  OursPerStep()[vehicles] = perStep;
+  figures[vehicles] = perStep;
 }
+
+void BM_PhysicsWheelVehicles(benchmark::State& state) { TimeSteps<OurScene>(state, OursPerStep()); }
 
 // --- Bullet's raycast vehicles -------------------------------------------------------------------
 
@@ -204,22 +208,7 @@ struct BulletScene {
   }
 };
 
-void BM_BulletRaycastVehicles(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  BulletScene scene(count);
-  double seconds = 0.0;
-  int64_t steps = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    scene.Drive();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    ++steps;
-  }
-  const double perStep = seconds / static_cast<double>(steps) * 1e6;
-  state.counters["us_per_step"] = perStep;
-  state.counters["us_per_vehicle"] = perStep / count;
-  BulletPerStep()[count] = perStep;
-}
+void BM_BulletRaycastVehicles(benchmark::State& state) { TimeSteps<BulletScene>(state, BulletPerStep()); }
 
 // A fixed number of steps keeps the cars on their circles for the whole run.
 BENCHMARK(BM_PhysicsWheelVehicles)->Arg(1)->Arg(10)->Arg(50)->Iterations(3000)->Unit(benchmark::kMicrosecond);
