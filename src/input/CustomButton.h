@@ -1,0 +1,22 @@
+#pragma once
+// The button type of the held touch controls (pedals, steering, hand brake, boost): besides
+// clicks it tells whether it is held down and whether a pointer is inside it.
+#include "engine/scene/Reflect.h"
+#include "engine/ui/Button.h"
+
+class CustomButton : public sk::Button {
+ public:
+  // In the pressed state: a pointer is down on it and it is active and interactable.
+  bool Pressed() const { return IsPressed(); }
+  // Set when a pointer enters, cleared when it leaves, after the button's own handling.
+  bool IsPointerInside() const { return isPointerInside_; }
+  void SetIsPointerInside(bool value) { isPointerInside_ = value; }
+
+  void HandlePointerEnter(const sk::PointerEvent& event) override;
+  void HandlePointerExit(const sk::PointerEvent& event) override;
+
+  static void Reflect(sk::Reflector<CustomButton>& r);
+
+ private:
+  bool isPointerInside_ = false;
+};
