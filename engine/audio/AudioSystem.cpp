@@ -40,7 +40,7 @@ std::shared_ptr<AudioClip> MakeClip(AudioDevice& device, const std::string& name
       return AudioClip::Placeholder(
           device, name,
           fmt::format("Tone '{0}' is not tone:<wave>:<frequency>:<seconds>[:<amplitude>] (wave "
-                      "sine, saw, square or triangle; frequency below half of {1} Hz; at most "
+                      "sine, saw, square, triangle or noise; frequency below half of {1} Hz; at most "
                       "{2} s; amplitude 0..1); it plays as silence",
                       name, rate, AudioSystem::MaxToneSeconds));
     }
@@ -137,6 +137,8 @@ std::optional<ToneGenerator::Recipe> AudioSystem::ParseToneName(const std::strin
     recipe.Wave = ToneGenerator::Shape::Square;
   } else if (parts[0] == "triangle") {
     recipe.Wave = ToneGenerator::Shape::Triangle;
+  } else if (parts[0] == "noise") {
+    recipe.Wave = ToneGenerator::Shape::Noise;
   } else {
     return std::nullopt;
   }

@@ -25,9 +25,11 @@
 // is logged with its path and becomes a short silence, so the scene still loads and runs.
 // Generated tones need no file; their name is
 //     tone:<wave>:<frequency Hz>:<seconds>[:<amplitude 0..1>]
-// with wave sine, saw, square or triangle, e.g. "tone:sine:440:1.0" or "tone:saw:110:2:0.3".
-// The length is rounded to whole periods so the tone loops without a seam, at most
-// MaxToneSeconds; the amplitude is 0.5 unless given. A malformed name is logged and plays
+// with wave sine, saw, square, triangle or noise, e.g. "tone:sine:440:1.0" or
+// "tone:saw:110:2:0.3". For noise the frequency is the corner of its low-pass filter:
+// "tone:noise:500:4" is a soft rush of air. The length is rounded to whole periods so the tone
+// loops without a seam (noise loops without one anyway), at most MaxToneSeconds; the
+// amplitude is 0.5 unless given. A malformed name is logged and plays
 // as silence. Clips are loaded once per name and shared.
 #include <memory>
 #include <optional>

@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ToneNameCase{"tone:square:55.5:0.25", true, Shape::Square, 55.5f, 0.25f},
                       ToneNameCase{"tone:triangle:1000:60:1", true, Shape::Triangle, 1000.0f, 60.0f, 1.0f},
                       ToneNameCase{"tone:sine:440", false}, ToneNameCase{"tone:sine:440:1:0.5:9", false},
-                      ToneNameCase{"tone:noise:440:1", false}, ToneNameCase{"tone:sine:-440:1", false},
+                      ToneNameCase{"tone:noise:500:4", true, Shape::Noise, 500.0f, 4.0f},
+                      ToneNameCase{"tone:pink:440:1", false}, ToneNameCase{"tone:sine:-440:1", false},
                       ToneNameCase{"tone:sine:0:1", false},
                       ToneNameCase{"tone:sine:24000:1", false},  // not below half the rate
                       ToneNameCase{"tone:sine:440:0", false},

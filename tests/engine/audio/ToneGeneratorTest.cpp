@@ -88,5 +88,30 @@ TEST(ToneGeneratorTest, UnusableSpecsGiveNothing) {
   EXPECT_TRUE(ToneGenerator::Generate(noRate).empty());
 }
 
+// Mean size of the step from one sample to the next: small for a dull rush, large for a hiss.
+double MeanStep(const std::vector<float>& samples) {
+  double sum = 0.0;
+  for (size_t i = 1; i < samples.size(); ++i) sum += std::abs(samples[i] - samples[i - 1]);
+  return sum / double(samples.size() - 1);
+}
+
+TEST(ToneGeneratorTest, NoiseIsRepeatableFilteredAndLoopsWithoutASeam) {
+  auto recipe = Make(Shape::Noise, 500.0f, 0.75f);
+  recipe.WholeCycles = true;  // means nothing to noise: the length stays as asked
+  auto samples = ToneGenerator::Generate(recipe);
+  ASSERT_EQ(samples.size(), 36000u);
+  EXPECT_EQ(samples, ToneGenerator::Generate(recipe));  // the same sound on every run
+  auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+  EXPECT_FLOAT_EQ(std::max(*high, -*low), 0.5f);
+  double mean = std::accumulate(samples.begin(), samples.end(), 0.0) / samples.size();
+  EXPECT_NEAR(mean, 0.0, 0.05);
+  // Looped, the step from the last sample to the first is an ordinary one.
+  const double step = MeanStep(samples);
+  EXPECT_LT(std::abs(samples.front() - samples.back()), 4.0 * step);
+  // A higher corner lets more of the hiss through.
+  auto hiss = ToneGenerator::Generate(Make(Shape::Noise, 8000.0f, 0.75f));
+  EXPECT_GT(MeanStep(hiss), 4.0 * step);
+}
+
 }  // namespace
 }  // namespace sk
