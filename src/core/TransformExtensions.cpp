@@ -36,6 +36,16 @@ void TransformExtensions::SetLocalZ(sk::Transform& tr, float z) {
   tr.SetLocalPosition(position);
 }
 
+void TransformExtensions::SetAnchoredX(sk::RectTransform& tr, float x) { tr.AnchoredPosition.x = x; }
+
+void TransformExtensions::SetAnchoredY(sk::RectTransform& tr, float y) { tr.AnchoredPosition.y = y; }
+
+void TransformExtensions::SetAnchoredZ(sk::RectTransform& tr, float z) {
+  sk::Vec3 position = tr.AnchoredPosition3D();
+  position.z = z;
+  tr.SetAnchoredPosition3D(position);
+}
+
 bool TransformExtensions::CheckParent(const sk::Transform* tr, const sk::Transform* parent) {
   if (!tr || !parent) return false;
   for (const sk::Transform* ancestor = tr->Parent(); ancestor; ancestor = ancestor->Parent())

@@ -1,6 +1,7 @@
 #pragma once
 // Transform helpers of the game.
 #include "engine/scene/Transform.h"
+#include "engine/ui/RectTransform.h"
 
 class TransformExtensions {
  public:
@@ -12,6 +13,11 @@ class TransformExtensions {
   static void SetLocalX(sk::Transform& tr, float x);
   static void SetLocalY(sk::Transform& tr, float y);
   static void SetLocalZ(sk::Transform& tr, float z);
+  // Replace one coordinate of a UI rectangle's anchored position (x or y of the 2D one, z of
+  // the 3D one), keeping the others.
+  static void SetAnchoredX(sk::RectTransform& tr, float x);
+  static void SetAnchoredY(sk::RectTransform& tr, float y);
+  static void SetAnchoredZ(sk::RectTransform& tr, float z);
   // True when parent is a strict ancestor of tr: its parent, the parent's parent and so on up
   // to the root. tr itself does not count; null on either side gives false.
   static bool CheckParent(const sk::Transform* tr, const sk::Transform* parent);

@@ -10,6 +10,11 @@ void CustomButton::HandlePointerExit(const sk::PointerEvent& event) {
   isPointerInside_ = false;
 }
 
+void CustomButton::OnDisable() {
+  sk::Button::OnDisable();
+  isPointerInside_ = false;
+}
+
 void CustomButton::Reflect(sk::Reflector<CustomButton>& r) { r.Base<sk::Button>(); }
 
 SK_REGISTER_TYPE(CustomButton);

@@ -14,6 +14,9 @@ class CustomButton : public sk::Button {
 
   void HandlePointerEnter(const sk::PointerEvent& event) override;
   void HandlePointerExit(const sk::PointerEvent& event) override;
+  // A hidden button holds no pointer: the pointer-inside flag drops with the pointers, so a
+  // boost held when the panel is hidden does not stay on.
+  void OnDisable() override;
 
   static void Reflect(sk::Reflector<CustomButton>& r);
 
