@@ -14,8 +14,11 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/store/Store.h"
+#include "engine/ui/Button.h"
 #include "game/PlayerData.h"
+#include "input/MobileUI.h"
 #include "tests/game/camera/CameraTestSupport.h"
+#include "vehicle/ICarControl.h"
 #include "vehicle/TrailerController.h"
 
 namespace cameratest {
@@ -124,6 +127,64 @@ TEST_F(CameraControllerTest, HitchingATrailerAddsItsSizeAndSoftMovesToTheLargerP
   ASSERT_EQ(car->ConnectedTrailer(), nullptr);
   scene.Seconds(4.0);
   EXPECT_LT(VecMath::Distance(scene.Arm().LocalPosition(), from), 1e-3f);
+}
+
+// A driver that is not the player input (as an AI driver is): it holds the pedals still.
+class StillDriver : public sk::Component, public ICarControl {
+ public:
+  float Acceleration() const override { return 0.0f; }
+  float BrakeReverse() const override { return 0.0f; }
+  float Horizontal() const override { return 0.0f; }
+  float Pitch() const override { return 0.0f; }
+  bool HandBrake() const override { return false; }
+  bool Boost() const override { return false; }
+};
+
+TEST_F(CameraControllerTest, ACarNotDrivenByThePlayerInputChangesViewOnlyByTheTouchButton) {
+  sk::GameObject* panelObject = sk::GameObject::Create("TouchPanel");
+  auto* panel = panelObject->AddComponent<MobileUI>();
+  sk::GameObject* buttonObject = sk::GameObject::Create("ChangeViewButton", &panelObject->GetTransform());
+  panel->ChangeViewButton = buttonObject->AddComponent<sk::Button>();
+  sk::Button& button = *panel->ChangeViewButton;
+  CarController* car = scene.MakeCar();
+  scene.MakeRig(RigJson(3));
+  car->SetCarControl(car->GetGameObject().AddComponent<StillDriver>());
+  scene.Seconds(0.5);
+  EXPECT_FALSE(scene.Camera->UserControl);
+
+  scene.input.PressButton("ChangeView");  // the input hears it, the camera does not
+  scene.Frames(1);
+  EXPECT_EQ(scene.Camera->ActivePresetIndex, 0);
+  button.OnClick.Invoke();
+  EXPECT_EQ(scene.Camera->ActivePresetIndex, 1);
+  EXPECT_EQ(sk::Store::Default().GetInt("CameraIndex0"), 1);
+
+  sk::GameObject::Destroy(&scene.Camera->GetGameObject());
+  scene.Frames(1);
+  EXPECT_EQ(button.OnClick.Count(), 0u);
+}
+
+TEST_F(CameraControllerTest, TheGForceOffsetPullsBackUnderThrottlePushesForwardUnderBrakesAndNeverAddsUp) {
+  scene.MakeCar();
+  scene.MakeRig(RigJson(1, [](int, sk::Json& view) { view["EnableGForceOffset"] = true; }, [](sk::Json&) {}));
+  scene.Seconds(2.0);
+  const float viewZ = TestView(0).MinPosition.z;
+  // The offset of every frame is the filtered speed change of that frame times its factor
+  // (20 speeding up, 10 slowing down), on top of the view's own position, not of the last frame's.
+  auto drive = [&](float vertical, double seconds) {
+    scene.input.SetAxisOverride("Vertical", vertical);
+    float furthest = 0.0f;
+    for (int i = 0; i < static_cast<int>(seconds / Frame); ++i) {
+      scene.Frames(1);
+      const float delta = scene.Camera->CarSpeedDelta;
+      EXPECT_NEAR(scene.Arm().LocalPosition().z, viewZ - delta * (delta > 0.0f ? 20.0f : 10.0f), 1e-4f);
+      furthest = vertical > 0.0f ? std::min(furthest, scene.Arm().LocalPosition().z - viewZ)
+                                 : std::max(furthest, scene.Arm().LocalPosition().z - viewZ);
+    }
+    return furthest;
+  };
+  EXPECT_LT(drive(1.0f, 3.0f), -0.05f);  // back
+  EXPECT_GT(drive(-1.0f, 1.5f), 0.05f);  // forward
 }
 
 // --- the mouse drag ----------------------------------------------------------------------------
