@@ -8,6 +8,21 @@
 
 namespace sk {
 
+namespace {
+
+// The wish of SetKeepScreenAwake; the video system itself keeps the screen awake by default.
+bool keepScreenAwake = false;
+
+void ApplyScreenSaver() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  if (keepScreenAwake)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
+}
+
+}  // namespace
+
 std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = fmt::format("cannot start SDL video: {0}", SDL_GetError());
@@ -59,6 +74,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
   };
   window->glDescription_ = fmt::format("OpenGL {0} ({1})", text(GL_VERSION), text(GL_RENDERER));
   window->SetVSync(settings.VSync);
+  if (keepScreenAwake) ApplyScreenSaver();
   return window;
 }
 
@@ -107,6 +123,13 @@ bool Window::SetVSync(bool on) { return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
 void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
 
 void Window::MakeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
+
+void Window::SetKeepScreenAwake(bool keepAwake) {
+  keepScreenAwake = keepAwake;
+  ApplyScreenSaver();
+}
+
+bool Window::KeepScreenAwake() { return keepScreenAwake; }
 
 std::string Window::VideoDriver() const {
   const char* driver = SDL_GetCurrentVideoDriver();

@@ -44,6 +44,13 @@ class Window {
   void SwapBuffers();
   void MakeCurrent();
 
+  // Keeps the display from blanking, locking or starting its screen saver while the program
+  // runs (true), or leaves that to the system again (false). Applied at once when the video
+  // system is up and remembered for windows opened later; headless there is no display and
+  // nothing happens.
+  static void SetKeepScreenAwake(bool keepAwake);
+  static bool KeepScreenAwake();
+
   // "offscreen", "x11", "wayland", ...
   std::string VideoDriver() const;
   // The GL version and renderer strings of the context.
