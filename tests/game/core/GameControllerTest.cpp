@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ai/BaseAIControl.h"
+#include "camera/CameraController.h"
 #include "core/B.h"
 #include "core/GameController.h"
 #include "core/PlayerController.h"
@@ -26,9 +27,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "fx/CarStateUI.h"
 #include "game/PlayerData.h"
 #include "input/MobileUI.h"
+#include "input/UserInput.h"
 #include "vehicle/CarController.h"
 #include "vehicle/DamageableObject.h"
 
@@ -131,6 +135,16 @@ TEST_P(SavedCarTest, TheSavedIndexPicksTheDrivenCarAndTheOthersAreSwitchedOff) {
   EXPECT_EQ(rig->Car.Get(), driven);
   EXPECT_TRUE(rig->IsInitialized);
   EXPECT_EQ(RigCount(), 1u);
+  // Its parts serve the same car, and the player's input drives it.
+  auto* userInput = rig->GetGameObject().GetComponent<UserInput>();
+  auto* camera = rig->GetGameObject().GetComponentInChildren<CameraController>();
+  auto* dashboard = rig->GetGameObject().GetComponentInChildren<CarStateUI>();
+  ASSERT_TRUE(userInput && camera && dashboard);
+  for (InitializePlayer* part : std::vector<InitializePlayer*>{userInput, camera, dashboard}) {
+    EXPECT_EQ(part->Car.Get(), driven);
+    EXPECT_TRUE(part->IsInitialized);
+  }
+  EXPECT_EQ(driven->CarControl(), static_cast<ICarControl*>(userInput));
   EXPECT_TRUE(capture.Contains("Player for " + name + " is initialized"));
   EXPECT_TRUE(HeardFrom(*driven));
   EXPECT_EQ(capture.Contains("is not among the 3 cars of the level"), c.FellBack);
@@ -242,6 +256,10 @@ TEST_P(PlatformTest, EachPlatformBuildsItsOwnRigAndOnlyPhonesBindTheTouchButtons
   ASSERT_NE(controller->Player1(), nullptr);
   EXPECT_EQ(controller->Player1()->Car.Get(), cars[0]);
   EXPECT_TRUE(capture.Errors().empty()) << capture.Errors().front();
+  // The phone's dashboard sits between the thumbs, bottom centre; the desktop's bottom right.
+  sk::Transform* dashboard = controller->Player1()->GetTransform().Find("GamePanelUI/Dashboard");
+  ASSERT_NE(dashboard, nullptr);
+  EXPECT_EQ(dashboard->GetGameObject().GetComponent<sk::RectTransform>()->AnchorMin.x, mobile ? 0.5f : 1.0f);
   EXPECT_EQ(ui->SelectNextCarButton->OnClick.Count(), mobile ? 1u : 0u);
   EXPECT_EQ(ui->RestartSceneButton->OnClick.Count(), mobile ? 1u : 0u);
   ui->SelectNextCarButton->OnClick.Invoke();
