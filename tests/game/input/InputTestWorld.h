@@ -42,15 +42,18 @@ class InputWorld {
  public:
   static constexpr double Step = 0.02;
 
+  // The screen, pixels.
+  const sk::Vec2 Screen;
   sk::Engine engine;
   sk::PhysicsWorld& world = engine.AddModule<sk::PhysicsWorld>();
   sk::Input& input = engine.AddModule<sk::Input>();
-  sk::RenderSystem& render =
-      engine.AddModule<sk::RenderSystem>(std::make_unique<sk::NullRenderDevice>(1280, 720));
+  sk::RenderSystem& render = engine.AddModule<sk::RenderSystem>(
+      std::make_unique<sk::NullRenderDevice>(static_cast<int>(Screen.x), static_cast<int>(Screen.y)));
   sk::EventSystem& events = engine.AddModule<sk::EventSystem>();
 
-  explicit InputWorld(bool mobile) {
+  explicit InputWorld(bool mobile, sk::Vec2 screen = sk::Vec2(ScreenWidth, ScreenHeight)) : Screen(screen) {
     input.SetMobilePlatform(mobile);
+    input.SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
     sk::GameObject* floor = sk::GameObject::Create("Floor");
     floor->GetTransform().SetPosition(sk::Vec3(0.0f, -0.5f, 0.0f));
     floor->AddComponent<sk::BoxCollider>()->SetSize(sk::Vec3(400.0f, 1.0f, 400.0f));
@@ -58,7 +61,7 @@ class InputWorld {
 
   // --- the touch panel ------------------------------------------------------------------------
   // Boxes of the held buttons, screen pixels (left, top, width, height; y down). The canvas
-  // has the 1280×720 reference, so canvas units are pixels here.
+  // has the 1280×720 reference, so canvas units are pixels on the default screen.
   static constexpr sk::Vec4 LeftBox{20, 560, 140, 140};
   static constexpr sk::Vec4 RightBox{180, 560, 140, 140};
   static constexpr sk::Vec4 BrakeBox{960, 560, 140, 140};
@@ -141,7 +144,7 @@ class InputWorld {
   void FingerMove(SDL_FingerID finger, sk::Vec2 to) { Finger(SDL_FINGERMOTION, finger, to); }
   void FingerUp(SDL_FingerID finger, sk::Vec2 at) { Finger(SDL_FINGERUP, finger, at); }
   void Finger(Uint32 type, SDL_FingerID finger, sk::Vec2 at) {
-    input.HandleEvent(FingerEvent(type, finger, at.x / ScreenWidth, at.y / ScreenHeight));
+    input.HandleEvent(FingerEvent(type, finger, at.x / Screen.x, at.y / Screen.y));
   }
   void MouseMove(sk::Vec2 to) {
     SDL_Event e{};
