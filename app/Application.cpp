@@ -22,6 +22,7 @@
 #include <SDL.h>
 #include "engine/scene/Scene.h"
 #include "engine/store/Store.h"
+#include "game/Autopilot.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ int Application::Run() {
   }
   if (!SetUp()) return 1;
   if (!LoadFirstScene()) return 1;
+  if (options_.Autopilot) StartAutopilot();
   if (options_.Headless)
     RunHeadless();
   else
@@ -144,6 +146,14 @@ bool Application::LoadFirstScene() {
     return false;
   }
   return scenes->LoadSceneNow(index);
+}
+
+void Application::StartAutopilot() {
+  // Made after the scene's objects, so it starts after the level has chosen the player's car and
+  // bound the rig; it outlives scene changes and takes each new level's car in turn.
+  sk::GameObject* object = sk::GameObject::Create("Autopilot");
+  object->AddComponent<Autopilot>();
+  sk::GameObject::DontDestroyOnLoad(object);
 }
 
 void Application::RunHeadless() {

@@ -19,6 +19,8 @@ class Application {
   bool SetUp();
   bool SetUpRendering();
   bool LoadFirstScene();
+  // --autopilot: a race driver takes the player's car.
+  void StartAutopilot();
   void RunHeadless();
   void RunWindowed();
   bool WriteReport() const;

@@ -75,6 +75,7 @@ void BaseAIControl::UpdateStuck(bool& reverse, float& reverseTimer, float lastRe
     SetHorizontal(0.0f);
     SetVertical(0.0f);
     Car->ResetVehicle();
+    ++Resets;
     reverseTimer = 0.0f;
   }
 }

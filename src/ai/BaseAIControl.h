@@ -31,6 +31,8 @@ class BaseAIControl : public sk::Component, public ICarControl {
   sk::Ref<CarController> Car;
   // The boost volume the car is in, or none.
   sk::Ref<AITrigger> ActiveTrigger;
+  // How many times the stuck recovery has reset the car so far.
+  int Resets = 0;
 
   // --- the driver values (ICarControl) -------------------------------------------------------
   float Acceleration() const override { return acceleration_; }

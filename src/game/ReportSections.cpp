@@ -1,21 +1,32 @@
 #include "game/ReportSections.h"
 
+#include <typeinfo>
+
+#include "ai/BaseAIControl.h"
+#include "ai/PositioningAIControl.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Reflect.h"
 #include "engine/scene/Scene.h"
+#include "game/Autopilot.h"
+#include "game/RaceMonitor.h"
 #include "vehicle/VehicleController.h"
 
 namespace {
 
 nlohmann::json Triple(const sk::Vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 
+// The registered type name of a driver ("RaceAIControl").
+std::string KindOf(const BaseAIControl& driver) {
+  const sk::TypeInfo* info = sk::TypeRegistry::Find(typeid(driver));
+  return info ? info->Name : std::string("BaseAIControl");
+}
+
 }  // namespace
 
-// Until a game controller picks the player's car, the scene's first active vehicle stands for
-// it. No scene of this build has AI drivers yet.
 nlohmann::json ReportSections::Player() {
   if (!sk::Engine::Exists()) return nullptr;
-  const VehicleController* vehicle = sk::GameObject::FindObjectOfType<VehicleController>();
+  const VehicleController* vehicle = Autopilot::FindPlayerVehicle();
   if (!vehicle) return nullptr;
   const sk::Transform& transform = vehicle->GetTransform();
   return {{"object", vehicle->GetGameObject().Name},
@@ -26,4 +37,32 @@ nlohmann::json ReportSections::Player() {
           {"grounded", vehicle->VehicleIsGrounded()}};
 }
 
-nlohmann::json ReportSections::AiDrivers() { return nlohmann::json::array(); }
+nlohmann::json ReportSections::AiDrivers() {
+  nlohmann::json drivers = nlohmann::json::array();
+  if (!sk::Engine::Exists()) return drivers;
+  const RaceMonitor* monitor = sk::GameObject::FindObjectOfType<RaceMonitor>();
+  for (const BaseAIControl* driver : sk::GameObject::FindObjectsOfType<BaseAIControl>()) {
+    if (!driver->Enabled()) continue;  // a driver that could not set itself up drives nothing
+    nlohmann::json entry = {{"object", driver->GetGameObject().Name},
+                            {"kind", KindOf(*driver)},
+                            {"progress", nullptr},
+                            {"pathLength", nullptr},
+                            {"resets", driver->Resets},
+                            {"speed", driver->Car ? driver->Car->CurrentSpeed() : 0.0f}};
+    const auto* follower = dynamic_cast<const PositioningAIControl*>(driver);
+    if (follower && follower->AIPath) {
+      entry["progress"] = follower->ProgressDistance;
+      entry["pathLength"] = follower->AIPath->Length();
+    }
+    if (const RaceMonitor::Record* record = follower && monitor ? monitor->Find(*follower) : nullptr) {
+      entry["startProgress"] = record->StartProgress;
+      entry["lapTimes"] = record->LapTimes;
+      entry["longestOffRoad"] = record->LongestOffRoad;
+      entry["offRoadTime"] = record->TotalOffRoad;
+      entry["topSpeed"] = record->TopSpeed;
+      entry["overtakes"] = record->Overtakes;
+    }
+    drivers.push_back(std::move(entry));
+  }
+  return drivers;
+}

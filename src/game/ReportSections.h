@@ -4,8 +4,12 @@
 
 class ReportSections {
  public:
-  // The player's car, or null when the scene has none.
+  // The player's vehicle (the car the player rig drives, else the first "Car_..." car, else the
+  // first vehicle without an AI driver), or null when the scene has none.
   static nlohmann::json Player();
-  // One entry per AI driver of the scene.
+  // One entry per AI driver of the scene that is at work: its car's object, the driver's type,
+  // its progress and its path's length (null without a path), the resets it made and the car's
+  // speed (m/s); with a RaceMonitor in the scene also where it started, its lap times, its
+  // longest and total time off the road (s), its top speed and its overtakes.
   static nlohmann::json AiDrivers();
 };

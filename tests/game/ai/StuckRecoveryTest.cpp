@@ -62,6 +62,8 @@ TEST(StuckRecoveryTest, AHeldCarReversesThenIsResetWhileItsLastReversalIsRecent)
   }
   EXPECT_LE(events[3].Time - events[1].Time, 6.0f);
   EXPECT_GT(events[4].Time - events[1].Time, 6.0f);
+  // The driver counts the resets it made.
+  EXPECT_EQ(driver->Resets, 2);
 }
 
 TEST(StuckRecoveryTest, ACarThatMovesIsNotStuckAndAReleasedPedalIsNotStuck) {
@@ -82,6 +84,7 @@ TEST(StuckRecoveryTest, ACarThatMovesIsNotStuckAndAReleasedPedalIsNotStuck) {
     }
     EXPECT_FLOAT_EQ(driver->ReverseTimer, 0.0f);
     EXPECT_EQ(resets, 0);
+    EXPECT_EQ(driver->Resets, 0);
   }
 }
 

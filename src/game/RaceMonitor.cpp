@@ -1,0 +1,101 @@
+#include "game/RaceMonitor.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "vehicle/CarController.h"
+#include "vehicle/Wheel.h"
+
+void RaceMonitor::Reflect(sk::Reflector<RaceMonitor>& r) {
+  r.Field("RoadGrounds", &RaceMonitor::RoadGrounds);
+  r.Field("OvertakeMargin", &RaceMonitor::OvertakeMargin);
+}
+
+const RaceMonitor::Record* RaceMonitor::Find(const PositioningAIControl& driver) const {
+  for (const Record& record : records_)
+    if (record.Driver.Get() == &driver) return &record;
+  return nullptr;
+}
+
+bool RaceMonitor::IsOffRoad(const VehicleController& vehicle) const {
+  if (RoadGrounds.empty() || vehicle.Wheels.empty()) return false;
+  int off = 0;
+  for (const sk::Ref<Wheel>& wheel : vehicle.Wheels) {
+    if (!wheel || !wheel->IsGrounded()) continue;
+    const GroundConfig* ground = wheel->CurrentGroundConfig();
+    const bool road = std::any_of(RoadGrounds.begin(), RoadGrounds.end(),
+                                  [&](const sk::AssetRef<GroundConfig>& r) { return r.Get() == ground; });
+    if (!road) ++off;
+  }
+  // A wheel in the air counts neither way: a car flying over grass is not yet off the road.
+  return 2 * off > static_cast<int>(vehicle.Wheels.size());
+}
+
+void RaceMonitor::Start() { AddNewDrivers(); }
+
+void RaceMonitor::AddNewDrivers() {
+  const float now = sk::Engine::Clock().GameTime();
+  nextJoinCheck_ = now + JoinCheckSeconds;
+  for (PositioningAIControl* driver : sk::GameObject::FindObjectsOfType<PositioningAIControl>()) {
+    // Only drivers that have set themselves up: bound to a car, following a path.
+    if (!driver->IsActiveAndEnabled() || !driver->Car || !driver->AIPath || Find(*driver)) continue;
+    Record record;
+    record.Driver = driver;
+    record.StartProgress = driver->ProgressDistance;
+    record.StartTime = now;
+    records_.push_back(std::move(record));
+  }
+  order_.resize(records_.size());
+  for (auto& row : order_) row.resize(records_.size(), 0);
+}
+
+void RaceMonitor::FixedUpdate() {
+  const float now = sk::Engine::Clock().GameTime();
+  const float dt = sk::Engine::Clock().FixedDeltaTime();
+  if (now >= nextJoinCheck_) AddNewDrivers();
+
+  for (Record& record : records_) {
+    const PositioningAIControl* driver = record.Driver.Get();
+    if (!driver || !driver->Car || !driver->AIPath || !driver->IsActiveAndEnabled()) continue;
+    const float length = driver->AIPath->Length();
+    if (length > 0.0f) {
+      const int laps = static_cast<int>(record.LapTimes.size());
+      if (driver->ProgressDistance >= record.StartProgress + static_cast<float>(laps + 1) * length) {
+        const float lapsTime = std::accumulate(record.LapTimes.begin(), record.LapTimes.end(), 0.0f);
+        record.LapTimes.push_back(now - record.StartTime - lapsTime);
+      }
+    }
+    if (IsOffRoad(*driver->Car)) {
+      record.OffRoadNow += dt;
+      record.TotalOffRoad += dt;
+      record.LongestOffRoad = std::max(record.LongestOffRoad, record.OffRoadNow);
+    } else {
+      record.OffRoadNow = 0.0f;
+    }
+    record.TopSpeed = std::max(record.TopSpeed, driver->Car->CurrentSpeed());
+  }
+
+  // Overtakes: a driver that was the margin behind another on the same path and is now the
+  // margin ahead of it has passed it.
+  for (size_t i = 0; i < records_.size(); ++i) {
+    const PositioningAIControl* a = records_[i].Driver.Get();
+    if (!a || !a->IsActiveAndEnabled()) continue;
+    for (size_t j = 0; j < records_.size(); ++j) {
+      const PositioningAIControl* b = records_[j].Driver.Get();
+      if (i == j || !b || !b->IsActiveAndEnabled() || a->AIPath.Get() != b->AIPath.Get()) continue;
+      const float gap = a->ProgressDistance - b->ProgressDistance;
+      int8_t& state = order_[i][j];
+      if (gap > OvertakeMargin) {
+        if (state < 0) ++records_[i].Overtakes;
+        state = 1;
+      } else if (gap < -OvertakeMargin) {
+        state = -1;
+      }
+    }
+  }
+}
+
+SK_REGISTER_TYPE(RaceMonitor);

@@ -1,0 +1,66 @@
+#pragma once
+// Keeps the race record of every path driver in the scene, physics step by physics step: the
+// laps it completes from where it started and how long each took, how long its car spends off
+// the road (most of its grounded wheels on a ground that is not one of RoadGrounds), its top
+// speed and how many times it moved past another driver of the same path. The report reads
+// these; drivers that join later (the autopilot's, a rebuilt car's) are picked up as they come.
+#include <cstdint>
+#include <vector>
+
+#include "ai/PositioningAIControl.h"
+#include "engine/data/AssetRef.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Reflect.h"
+#include "vehicle/GroundConfig.h"
+#include "vehicle/VehicleController.h"
+
+class RaceMonitor : public sk::Component {
+ public:
+  // --- authored ------------------------------------------------------------------------------
+  // The grounds that count as road. Empty: every ground does, and no car is ever off the road.
+  std::vector<sk::AssetRef<GroundConfig>> RoadGrounds;
+  // How far (m) a driver must get ahead of one it was behind for the move to count as an
+  // overtake; side by side, the order flickers without anyone passing.
+  float OvertakeMargin = 2.0f;
+
+  struct Record {
+    sk::Ref<PositioningAIControl> Driver;
+    // Progress when the record began, and the game time then (s).
+    float StartProgress = 0.0f;
+    float StartTime = 0.0f;
+    // Durations of the completed laps, each a path length of progress beyond the last (s).
+    std::vector<float> LapTimes;
+    // Off the road: the stretch under way, the longest one and all of them together (s).
+    float OffRoadNow = 0.0f;
+    float LongestOffRoad = 0.0f;
+    float TotalOffRoad = 0.0f;
+    float TopSpeed = 0.0f;
+    int Overtakes = 0;
+  };
+  // One record per driver seen, in the order they were seen; a record stays when its driver
+  // goes.
+  const std::vector<Record>& Records() const { return records_; }
+  // The record of a driver, or null.
+  const Record* Find(const PositioningAIControl& driver) const;
+
+  // Whether a car counts as off the road now.
+  bool IsOffRoad(const VehicleController& vehicle) const;
+
+  // Records the drivers already in the scene.
+  void Start() override;
+  void FixedUpdate() override;
+
+  static void Reflect(sk::Reflector<RaceMonitor>& r);
+
+  // Game seconds between looks for drivers that have joined.
+  static constexpr float JoinCheckSeconds = 0.5f;
+
+ private:
+  void AddNewDrivers();
+  // Pair states of the overtake count, [i][j]: +1 i ahead of j by the margin, -1 behind by
+  // it, 0 not yet apart.
+  std::vector<std::vector<int8_t>> order_;
+  std::vector<Record> records_;
+  float nextJoinCheck_ = 0.0f;
+};
