@@ -6,8 +6,6 @@
 // rebuild the player's car where it stands, switch to the next car, reload the level and
 // change the time scale, bound to keys (F2, N, F3, keypad plus and minus) and, on phones and
 // tablets, to the touch panel's buttons.
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "core/InitializePlayer.h"
