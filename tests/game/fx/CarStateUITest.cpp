@@ -332,6 +332,18 @@ TEST_F(CarStateUITest, TheAuthoredGearColoursStayUntilTheFirstBandChange) {
   ExpectColor(dashboard->GearCircleImage->Color, authored, "ring before any change", 0.0f);
 }
 
+TEST_F(CarStateUITest, WithoutAColourRateTheBandColourIsSetAtOnce) {
+  CarController* car = HeldCar("templates/cars/SportsCar.json");
+  ASSERT_NE(car, nullptr);
+  CarStateUI* dashboard = Dashboard(car, [](CarStateUI& d) { d.ChangeColorSpeed = 0.0f; });
+  ASSERT_NE(dashboard, nullptr);
+  car->EngineRPM = 6700.0f;
+  Frames(1);
+  ExpectColor(dashboard->CurrentGearText->Color, dashboard->HighRpmColor, "gear text", 0.0f);
+  ExpectColor(dashboard->ArrowImage->Color, dashboard->HighRpmColor, "needle", 0.0f);
+  EXPECT_FALSE(dashboard->SetColorRoutine);
+}
+
 TEST_F(CarStateUITest, NeedleAndFillFollowTheEngineSpeedBetweenTheirAuthoredEnds) {
   CarController* car = HeldCar("templates/cars/SportsCar.json");
   ASSERT_NE(car, nullptr);
@@ -485,7 +497,10 @@ TEST_F(CarStateUITest, BindingAnotherCarReplacesTheWheelIconsAndTheirSubscriptio
   sk::GameObject* map = dashboard->WheelImageRef->GetGameObject().ParentObject();
   int icons = 0;
   for (sk::Transform* child : map->GetTransform().Children())
-    if (child->GetGameObject().Name.rfind(dashboard->WheelImageRef->GetGameObject().Name + "_", 0) == 0) ++icons;
+    if (child->GetGameObject().Name.rfind(dashboard->WheelImageRef->GetGameObject().Name + "_", 0) == 0) {
+      ++icons;
+      EXPECT_TRUE(child->GetGameObject().ActiveSelf()) << "copied from the hidden template, shown";
+    }
   EXPECT_EQ(icons, 4);
   EXPECT_FALSE(dashboard->TurboStateGO->ActiveSelf());
   // Pickup: m = |(0.85, 0.6, 1.6)|.
