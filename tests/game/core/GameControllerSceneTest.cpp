@@ -81,11 +81,15 @@ TEST_P(TrackCarTest, TheSavedCarIsDrivenFromTheStartAndTheOtherIsSwitchedOff) {
   EXPECT_EQ(controller->StartPositions[0]->Name, "Respawn");
   // Both cars are rebuilt from their own templates; the trailer matches none.
   ASSERT_EQ(controller->AllVehicles.size(), controller->VehicleTemplates.size());
+  int checked = 0;
   for (size_t i = 0; i < controller->AllVehicles.size(); ++i) {
     const std::string& vehicle = controller->AllVehicles[i]->GetGameObject().Name;
+    if (vehicle != "Car_0" && vehicle != "Car_1" && vehicle != "Trailer") continue;
     const int expected = vehicle == "Car_0" ? 0 : vehicle == "Car_1" ? 1 : -1;
     EXPECT_EQ(controller->VehicleTemplates[i].VehicleIndex, expected) << vehicle;
+    ++checked;
   }
+  EXPECT_EQ(checked, 3);
   ASSERT_TRUE(controller->TimeScaleText);
   EXPECT_FALSE(controller->TimeScaleText->GetGameObject().ActiveSelf());
 }
