@@ -383,6 +383,9 @@ void CameraController::LateUpdate() {
   } else {
     TargetHorizontalRotation = VecMath::Identity;
     TargetVerticalRotation = 0.0f;
+    // This view cannot be dragged: a drag held from the previous view ends here, or its yaw
+    // would stay forever (only a turning view counts the distance down).
+    CurrentDistanceAfterMouseMove = 0.0f;
   }
   const float turn = EaseFactor(preset->SetRotationSpeed, dt);
 

@@ -255,6 +255,27 @@ TEST_F(CameraDragTest, ADragFromTheAutomaticViewStartsLevelAndOneOfAHeldViewKeep
   EXPECT_NEAR(scene.Camera->TargetVerticalRotation, 10.0f, 1e-3f);
 }
 
+TEST_F(CameraControllerTest, AViewWithoutRotationKeepsTheWorldYawEvenAfterADragHeldInTheViewBefore) {
+  scene.input.SetMousePosition({640.0f, 360.0f});
+  scene.MakeCar("templates/cars/SportsCar.json", Vec3(0.0f, 0.05f, 0.0f), 30.0f);
+  scene.MakeRig(RigJson(2, [](int i, sk::Json& view) { view["EnableRotation"] = i == 0; }, [](sk::Json&) {}));
+  scene.Seconds(1.0);
+  scene.input.SetMouseButton(0, true);
+  scene.Frames(1);
+  scene.input.SetMousePosition({700.0f, 340.0f});
+  scene.Frames(1);
+  scene.input.SetMouseButton(0, false);
+  scene.Seconds(1.0);
+  ASSERT_TRUE(scene.Camera->CameraRotatedManually());  // held: the car stands still
+
+  scene.input.PressButton("ChangeView");
+  scene.Seconds(3.0);
+  ASSERT_EQ(scene.Camera->ActivePresetIndex, 1);
+  EXPECT_FALSE(scene.Camera->CameraRotatedManually());
+  EXPECT_NEAR(YawOf(scene.Yaw().Rotation()), 0.0f, 0.1f);
+  EXPECT_NEAR(PitchOf(scene.Pitch().LocalRotation()), 0.0f, 0.1f);
+}
+
 TEST_F(CameraDragTest, TheDraggedViewHoldsUntilTheCarHasDrivenFiveMetresThenSwingsBehindIt) {
   Drag({90.0f, 0.0f});
   scene.Seconds(3.0);
