@@ -4,26 +4,18 @@
 
 namespace sk {
 
-namespace {
-
-struct SlotEntry {
-  Object* Target = nullptr;
-  uint32_t Generation = 1;
-};
-
-struct ObjectTable {
+struct Object::SlotTable {
   std::vector<SlotEntry> Slots{SlotEntry{}};  // slot 0 is never used: a null Ref points there
   std::vector<uint32_t> Free;
   uint64_t NextId = 1;
   size_t Live = 0;
 };
 
-ObjectTable& Table() {
-  static ObjectTable table;
-  return table;
+// Never destroyed: objects held by other statics may still leave after the end of main.
+Object::SlotTable& Object::Table() {
+  static SlotTable* table = new SlotTable();
+  return *table;
 }
-
-}  // namespace
 
 Object::Object() {
   auto& table = Table();
@@ -34,6 +26,8 @@ Object::Object() {
   } else {
     slot_ = static_cast<uint32_t>(table.Slots.size());
     table.Slots.push_back({});
+    slots_ = table.Slots.data();
+    slotCount_ = static_cast<uint32_t>(table.Slots.size());
   }
   table.Slots[slot_].Target = this;
   generation_ = table.Slots[slot_].Generation;
@@ -51,12 +45,5 @@ Object::~Object() {
 }
 
 size_t Object::LiveCount() { return Table().Live; }
-
-Object* Object::Lookup(uint32_t slot, uint32_t generation) {
-  auto& table = Table();
-  if (slot == 0 || slot >= table.Slots.size()) return nullptr;
-  const auto& entry = table.Slots[slot];
-  return entry.Generation == generation ? entry.Target : nullptr;
-}
 
 }  // namespace sk
