@@ -184,8 +184,14 @@ bool VecMath::Approximately(const Vec3& a, const Vec3& b) {
 // --- poses -----------------------------------------------------------------------------------
 
 Mat4 VecMath::TRS(const Vec3& position, const Quat& rotation, const Vec3& scale) {
-  return glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation) *
-         glm::scale(Mat4(1.0f), scale);
+  // translate * rotate * scale written out: the rotation's columns scaled, the position as
+  // the last column (the same values the three matrix products give, without them).
+  Mat4 m = glm::mat4_cast(rotation);
+  m[0] *= scale.x;
+  m[1] *= scale.y;
+  m[2] *= scale.z;
+  m[3] = Vec4(position, 1.0f);
+  return m;
 }
 
 Vec3 VecMath::TransformPoint(const Vec3& position, const Quat& rotation, const Vec3& scale,

@@ -12,11 +12,27 @@ namespace sk {
 // its pose is read from an object's own keys, not from fields.
 SK_REGISTER_TYPE(Transform);
 
+namespace {
+
+// a * b for two poses (matrices whose last row is 0 0 0 1), leaving out the products with
+// those zeros: the same values as the full product at about half its cost.
+Mat4 PoseProduct(const Mat4& a, const Mat4& b) {
+  Mat4 out;
+  for (int col = 0; col < 3; ++col) {
+    out[col] = a[0] * b[col][0] + a[1] * b[col][1] + a[2] * b[col][2];
+    out[col].w = 0.0f;
+  }
+  out[3] = a[0] * b[3][0] + a[1] * b[3][1] + a[2] * b[3][2] + a[3];
+  return out;
+}
+
+}  // namespace
+
 void Transform::UpdateWorld() const {
   if (!worldDirty_) return;
   Mat4 local = VecMath::TRS(localPosition_, localRotation_, localScale_);
   if (parent_) {
-    localToWorld_ = parent_->LocalToWorld() * local;
+    localToWorld_ = PoseProduct(parent_->LocalToWorld(), local);
     worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
   } else {
     localToWorld_ = local;
