@@ -24,20 +24,32 @@ const Mesh* MeshRenderer::DrawnMesh() const {
   return filter ? filter->SharedMesh() : nullptr;
 }
 
+const sk::Bounds& MeshRenderer::WorldBounds(const Mesh& mesh) const {
+  const Transform& transform = GetTransform();
+  const sk::Bounds& local = mesh.GetBounds();
+  if (transform.ChangeCount() != boundsPose_ || local.Center != localBounds_.Center ||
+      local.Extents != localBounds_.Extents) {
+    localBounds_ = local;
+    worldBounds_ = local.Transformed(transform.LocalToWorld());
+    boundsPose_ = transform.ChangeCount();
+  }
+  return worldBounds_;
+}
+
 sk::Bounds MeshRenderer::Bounds() const {
   const Mesh* mesh = DrawnMesh();
-  const Transform& transform = GetTransform();
-  if (!mesh || mesh->VertexCount() == 0) return sk::Bounds(transform.Position(), Vec3(0.0f));
-  return mesh->GetBounds().Transformed(transform.LocalToWorld());
+  if (!mesh || mesh->VertexCount() == 0) return sk::Bounds(GetTransform().Position(), Vec3(0.0f));
+  return WorldBounds(*mesh);
 }
 
 bool MeshRenderer::SubmitTo(RenderDevice& device) {
   const Mesh* mesh = DrawnMesh();
   if (!mesh || mesh->VertexCount() == 0) return false;
+  const sk::Bounds& bounds = WorldBounds(*mesh);
   DrawItem item;
   item.MeshData = mesh;
   item.Properties = Block();
-  item.World = GetTransform().LocalToWorld();
+  if (device.DrawsQueuedItems()) item.World = GetTransform().LocalToWorld();
   item.CastShadows = CastShadows;
   item.ReceiveShadows = ReceiveShadows;
   item.Layer = GetGameObject().Layer();
@@ -47,7 +59,7 @@ bool MeshRenderer::SubmitTo(RenderDevice& device) {
   for (int i = 0; i < draws; ++i) {
     item.SubMesh = mesh->SubMeshCount() > 1 ? std::min(i, subMeshes - 1) : -1;
     item.MaterialData = MaterialForSlot(i);
-    visible = device.Submit(item) || visible;
+    visible = device.Submit(item, bounds) || visible;
     if (mesh->SubMeshCount() <= 1 && i + 1 >= MaterialCount()) break;
   }
   return visible;

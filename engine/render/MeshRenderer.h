@@ -21,7 +21,13 @@ class MeshRenderer : public Renderer {
 
  private:
   MeshFilter* Filter() const;
+  // World bounds of the mesh, recomputed only when its local bounds or the pose changed.
+  const sk::Bounds& WorldBounds(const Mesh& mesh) const;
+
   mutable Ref<MeshFilter> filter_;
+  mutable sk::Bounds localBounds_;
+  mutable sk::Bounds worldBounds_;
+  mutable uint64_t boundsPose_ = ~uint64_t{0};  // the transform's ChangeCount they are for
 };
 
 }  // namespace sk

@@ -19,6 +19,14 @@ class NullRenderDevice : public RenderDevice {
 
   int FramesRendered() const { return frames_; }
 
+  // Whether frames still build the sorted draw lists a drawing back end would read (true
+  // unless turned off: a device derived from this one may look at them). A headless run that
+  // needs only the counts and the visibility answers turns them off.
+  void SetKeepsDrawLists(bool keep) { keepsDrawLists_ = keep; }
+  bool KeepsDrawLists() const { return keepsDrawLists_; }
+
+  bool DrawsQueuedItems() const override { return keepsDrawLists_; }
+
  protected:
   void RenderFrame() override;
 
@@ -26,6 +34,7 @@ class NullRenderDevice : public RenderDevice {
   int width_;
   int height_;
   int frames_ = 0;
+  bool keepsDrawLists_ = true;
 };
 
 }  // namespace sk

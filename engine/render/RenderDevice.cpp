@@ -19,7 +19,7 @@ void RenderDevice::BeginFrame(const FrameSettings& settings) {
   }
   settings_ = settings;
   inFrame_ = true;
-  frame_ = FrameData{};
+  frame_.Clear();
   submittedLights_.clear();
   stats_ = FrameStats{};
 
@@ -30,6 +30,16 @@ void RenderDevice::BeginFrame(const FrameSettings& settings) {
   float cullFov = settings_.CullingFieldOfView > 0.0f ? settings_.CullingFieldOfView : settings_.Camera.FieldOfView;
   cullingFrustum_ = Frustum(settings_.Camera.ProjectionMatrix(aspect, cullFov) * view_);
   FitShadow();
+}
+
+void RenderDevice::FrameData::Clear() {
+  Opaque.clear();
+  Transparent.clear();
+  Casters.clear();
+  Lights.clear();
+  Particles.clear();
+  Ribbons.clear();
+  UI.clear();
 }
 
 void RenderDevice::FitShadow() {
@@ -83,6 +93,11 @@ void RenderDevice::FitShadow() {
 }
 
 bool RenderDevice::Submit(const DrawItem& item) {
+  if (!item.MeshData) return Submit(item, Bounds());
+  return Submit(item, item.MeshData->GetBounds().Transformed(item.World));
+}
+
+bool RenderDevice::Submit(const DrawItem& item, const Bounds& worldBounds) {
   if (!inFrame_) {
     if (!warnedOutsideFrame_) Log::Error("render: Submit outside BeginFrame/EndFrame is ignored");
     warnedOutsideFrame_ = true;
@@ -93,24 +108,27 @@ bool RenderDevice::Submit(const DrawItem& item) {
   int layer = std::clamp(item.Layer, 0, 31);
   if (!((settings_.CullingMask >> layer) & 1u)) return false;
 
-  QueuedDraw queued{item, item.MeshData->GetBounds().Transformed(item.World), 0.0f};
+  const bool queue = DrawsQueuedItems();
+  QueuedDraw queued{item, worldBounds, 0.0f};
   if (queued.Item.SubMesh >= item.MeshData->SubMeshCount()) queued.Item.SubMesh = item.MeshData->SubMeshCount() - 1;
-  queued.CameraDistance = glm::length(queued.WorldBounds.Center - settings_.Camera.Position);
   bool visible = cullingFrustum_.Intersects(queued.WorldBounds);
   if (visible) {
     ++stats_.Visible;
     const Material* material = item.MaterialData;
-    if (material && material->IsTransparent())
-      frame_.Transparent.push_back(queued);
-    else
-      frame_.Opaque.push_back(queued);
+    if (queue) {
+      queued.CameraDistance = glm::length(queued.WorldBounds.Center - settings_.Camera.Position);
+      if (material && material->IsTransparent())
+        frame_.Transparent.push_back(queued);
+      else
+        frame_.Opaque.push_back(queued);
+    }
     int64_t triangles = queued.Item.SubMesh >= 0 ? item.MeshData->GetSubMesh(queued.Item.SubMesh).IndexCount / 3
                                                  : static_cast<int64_t>(item.MeshData->TriangleCount());
     stats_.Triangles += triangles;
   }
   bool castsShadow = item.CastShadows && (!item.MaterialData || !item.MaterialData->IsTransparent());
   if (shadowsActive_ && castsShadow && shadowFrustum_.Intersects(queued.WorldBounds)) {
-    frame_.Casters.push_back(queued);
+    if (queue) frame_.Casters.push_back(queued);
     ++stats_.ShadowCasters;
   }
   return visible;
@@ -136,6 +154,7 @@ int RenderDevice::SubmitParticles(const ParticleBatch& batch) {
   stats_.ParticlesDropped += static_cast<int>(batch.Particles.size()) - accepted;
   if (accepted == 0) return 0;
   stats_.Particles += accepted;
+  if (!DrawsQueuedItems()) return accepted;
   QueuedParticles queued;
   queued.Quads.assign(batch.Particles.begin(), batch.Particles.begin() + accepted);
   queued.QuadTexture = batch.QuadTexture;
@@ -148,6 +167,10 @@ void RenderDevice::SubmitRibbon(const Ribbon& ribbon) {
   if (!inFrame_ || ribbon.Points.size() < 2) return;
   int layer = std::clamp(ribbon.Layer, 0, 31);
   if (!((settings_.CullingMask >> layer) & 1u)) return;
+  if (!DrawsQueuedItems()) {
+    stats_.RibbonPoints += static_cast<int>(ribbon.Points.size());
+    return;
+  }
   QueuedRibbon queued;
   queued.Points.assign(ribbon.Points.begin(), ribbon.Points.end());
   queued.RibbonTexture = ribbon.RibbonTexture;
@@ -160,7 +183,7 @@ void RenderDevice::SubmitRibbon(const Ribbon& ribbon) {
 
 void RenderDevice::SubmitUI(std::span<const UIQuad> quads) {
   if (!inFrame_) return;
-  frame_.UI.insert(frame_.UI.end(), quads.begin(), quads.end());
+  if (DrawsQueuedItems()) frame_.UI.insert(frame_.UI.end(), quads.begin(), quads.end());
   stats_.UIQuads += static_cast<int>(quads.size());
 }
 
@@ -187,14 +210,16 @@ void RenderDevice::EndFrame() {
     return;
   }
   SelectLights();
-  // Opaque: group by material then mesh to save state changes; stable so equal keys keep
-  // submission order and frames are reproducible.
-  std::stable_sort(frame_.Opaque.begin(), frame_.Opaque.end(), [](const QueuedDraw& a, const QueuedDraw& b) {
-    if (a.Item.MaterialData != b.Item.MaterialData) return a.Item.MaterialData < b.Item.MaterialData;
-    return a.Item.MeshData < b.Item.MeshData;
-  });
-  std::stable_sort(frame_.Transparent.begin(), frame_.Transparent.end(),
-                   [](const QueuedDraw& a, const QueuedDraw& b) { return a.CameraDistance > b.CameraDistance; });
+  if (DrawsQueuedItems()) {
+    // Opaque: group by material then mesh to save state changes; stable so equal keys keep
+    // submission order and frames are reproducible.
+    std::stable_sort(frame_.Opaque.begin(), frame_.Opaque.end(), [](const QueuedDraw& a, const QueuedDraw& b) {
+      if (a.Item.MaterialData != b.Item.MaterialData) return a.Item.MaterialData < b.Item.MaterialData;
+      return a.Item.MeshData < b.Item.MeshData;
+    });
+    std::stable_sort(frame_.Transparent.begin(), frame_.Transparent.end(),
+                     [](const QueuedDraw& a, const QueuedDraw& b) { return a.CameraDistance > b.CameraDistance; });
+  }
   RenderFrame();
   inFrame_ = false;
 }

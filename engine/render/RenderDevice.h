@@ -62,6 +62,9 @@ class RenderDevice {
   // may still be drawn into the shadow map. A sub-mesh index past the mesh's last sub-mesh
   // draws the last one (a renderer with more materials than sub-meshes).
   bool Submit(const DrawItem& item);
+  // The same with the item's world box already known (a renderer that keeps it while its
+  // pose stays); item.World is then read only by a device that draws.
+  bool Submit(const DrawItem& item, const Bounds& worldBounds);
   // Returns whether the light may light something in view.
   bool SubmitLight(const LightItem& light);
   // Returns how many of the quads were accepted within the particle budget.
@@ -70,6 +73,10 @@ class RenderDevice {
   void SubmitUI(std::span<const UIQuad> quads);
   void EndFrame();
   bool InFrame() const { return inFrame_; }
+  // Whether the frame's items are queued for drawing. A device that draws nothing (the null
+  // device in a headless run) says no: its frames keep the counts and the visibility answers
+  // but queue and sort nothing, and submitters may leave out what only drawing reads.
+  virtual bool DrawsQueuedItems() const { return true; }
 
   // --- what the current (or last) frame sees -------------------------------------------------
   const FrameSettings& Settings() const { return settings_; }
@@ -124,7 +131,8 @@ class RenderDevice {
     Vec3 Normal{0.0f};
     float Lift = 0.0f;
   };
-  // What EndFrame hands to RenderFrame.
+  // What EndFrame hands to RenderFrame. Emptied, not freed, at every BeginFrame: the lists
+  // keep their room from frame to frame.
   struct FrameData {
     std::vector<QueuedDraw> Opaque;       // visible, sorted by material and mesh
     std::vector<QueuedDraw> Transparent;  // visible, sorted far to near
@@ -133,6 +141,7 @@ class RenderDevice {
     std::vector<QueuedParticles> Particles;
     std::vector<QueuedRibbon> Ribbons;
     std::vector<UIQuad> UI;
+    void Clear();
   };
 
   // Draws frame_ (called by EndFrame after selection and sorting).

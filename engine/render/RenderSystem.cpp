@@ -138,6 +138,9 @@ void RenderSystem::SubmitWorld() {
 }
 
 void RenderSystem::SubmitOverlays() {
+  // Building the interface's quads is drawing work (tints, glyph layout, fills); a device that
+  // draws nothing has no use for them.
+  if (!device_->DrawsQueuedItems()) return;
   std::vector<RenderOverlay*> overlays = overlays_;
   std::stable_sort(overlays.begin(), overlays.end(), [](const RenderOverlay* a, const RenderOverlay* b) {
     if (a->OverlayOrder() != b->OverlayOrder()) return a->OverlayOrder() < b->OverlayOrder();

@@ -8,7 +8,9 @@
 // scene's RenderSettings (or defaults) and the brightest directional light (the sun); every
 // enabled renderer, light, particle system and trail is submitted; the overlays (UI canvases)
 // go over the last camera. Then the window shows the frame. Which renderers some camera saw
-// is kept for Renderer::IsVisible until the next frame.
+// is kept for Renderer::IsVisible until the next frame. A device that draws nothing (the null
+// device of a headless run, DrawsQueuedItems false) still culls every renderer, but is handed
+// no interface quads.
 //
 // Components register themselves here in OnEnable and leave in OnDisable; ones that were
 // enabled before this module existed are picked up when it is created.
