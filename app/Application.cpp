@@ -116,7 +116,10 @@ bool Application::SetUpRendering() {
   // null device, which culls and counts exactly as GL does but draws nothing.
   const bool needPixels = !options_.Headless || !options_.Screenshot.empty();
   if (!needPixels) {
-    engine_->AddModule<sk::RenderSystem>(std::make_unique<sk::NullRenderDevice>(1280, 720));
+    // Nothing is drawn: the device keeps no draw lists and builds no interface quads.
+    auto device = std::make_unique<sk::NullRenderDevice>(1280, 720);
+    device->SetKeepsDrawLists(false);
+    engine_->AddModule<sk::RenderSystem>(std::move(device));
     return true;
   }
   if (options_.Headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
