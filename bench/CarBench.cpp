@@ -6,7 +6,6 @@
 // calls. Prints microseconds per step and per car-step.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Stopwatch.h"
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/physics/MeshCollider.h"
@@ -113,18 +113,16 @@ std::map<int, double>& PerStep() {
 void BM_CarStep(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   CarsScene scene(count);
-  double seconds = 0.0;
-  int64_t steps = 0;
+  bench::Stopwatch stopwatch;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    stopwatch.Start();
     scene.engine.Frame(Step);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    ++steps;
+    stopwatch.Stop();
   }
   // The cars really drove: each at about the cruise speed.
   float speed = 0.0f;
   for (const CarController* car : scene.cars) speed += car->CurrentSpeed();
-  const double perStep = seconds / static_cast<double>(steps) * 1e6;
+  const double perStep = stopwatch.WallSeconds() / static_cast<double>(stopwatch.Laps()) * 1e6;
   state.counters["us_per_step"] = perStep;
   state.counters["us_per_car_step"] = perStep / count;
   state.counters["mean_speed_mps"] = speed / static_cast<float>(count);

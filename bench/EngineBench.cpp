@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Stopwatch.h"
 #include "engine/core/Log.h"
 #include "engine/data/AssetPaths.h"
 #include "engine/data/SceneLoader.h"
@@ -123,12 +123,13 @@ SceneFile& File() {
 // Timed by hand like the load below, so both figures are measured the same way.
 void BM_ParseSceneJson(benchmark::State& state) {
   const std::string& text = File().Text;
+  bench::Stopwatch stopwatch;
   for (auto _ : state) {
-    const auto begin = std::chrono::steady_clock::now();
+    stopwatch.Start();
     sk::Json json = sk::Json::parse(text);
     benchmark::DoNotOptimize(json);
-    const auto end = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+    stopwatch.Stop();
+    state.SetIterationTime(stopwatch.LastWallSeconds());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
@@ -139,8 +140,9 @@ void BM_LoadScene(benchmark::State& state) {
   sk::Log::Get().Echo = false;
   sk::Engine engine;
   size_t objects = 0;
+  bench::Stopwatch stopwatch;
   for (auto _ : state) {
-    const auto begin = std::chrono::steady_clock::now();
+    stopwatch.Start();
     sk::PreparedObjects prepared;
     std::string name, error;
     if (!sk::SceneLoader::PrepareScene("scenes/bench.json", prepared, name, error)) {
@@ -149,8 +151,8 @@ void BM_LoadScene(benchmark::State& state) {
     }
     auto scene = std::make_unique<sk::Scene>(name, 0);
     prepared.StartIn(*scene);
-    const auto end = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+    stopwatch.Stop();
+    state.SetIterationTime(stopwatch.LastWallSeconds());
     objects = scene->ObjectCount();
     scene.reset();  // teardown is not timed
   }

@@ -6,13 +6,13 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "Stopwatch.h"
 #include "engine/core/VecMath.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -114,15 +114,13 @@ template <typename SceneType>
 void TimeSteps(benchmark::State& state, std::map<int, double>& figures) {
   const int vehicles = static_cast<int>(state.range(0));
   SceneType scene(vehicles);
-  double seconds = 0.0;
-  int64_t steps = 0;
+  bench::Stopwatch stopwatch;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    stopwatch.Start();
     scene.Drive();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    ++steps;
+    stopwatch.Stop();
   }
-  const double perStep = seconds / static_cast<double>(steps) * 1e6;
+  const double perStep = stopwatch.WallSeconds() / static_cast<double>(stopwatch.Laps()) * 1e6;
   state.counters["us_per_step"] = perStep;
   state.counters["us_per_vehicle"] = perStep / vehicles;
   figures[vehicles] = perStep;

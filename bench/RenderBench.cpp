@@ -1,6 +1,7 @@
 // Frame cost of the render device: 500 boxes on a ground plane with the sun's shadow at
 // 1280x720, on the GL device (offscreen, Mesa's software rasteriser here) and on the null
 // device (the CPU side alone: culling, shadow fitting, sorting).
+#include "Stopwatch.h"
 #include "engine/render/GLRenderDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -12,7 +13,6 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -102,19 +102,19 @@ void BM_GLBoxesWithShadows(benchmark::State& state) {
   BoxField field;
   field.Frame(*gl.Device);  // uploads
   gl.Device->Finish();
-  double totalMs = 0.0;
+  bench::Stopwatch stopwatch;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+    stopwatch.Start();
     field.Frame(*gl.Device);
     gl.Device->Finish();
-    totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    stopwatch.Stop();
   }
   const auto& stats = gl.Device->Stats();
   state.SetLabel(gl.Device->Quality().Name);
   state.counters["visible"] = stats.Visible;
   state.counters["casters"] = stats.ShadowCasters;
   state.counters["draws"] = stats.DrawCalls;
-  double msPerFrame = totalMs / static_cast<double>(state.iterations());
+  double msPerFrame = stopwatch.WallSeconds() * 1e3 / static_cast<double>(stopwatch.Laps());
   state.counters["ms_per_frame"] = msPerFrame;
   Report("gl" + std::to_string(state.range(0)), fmt::format("GL {0:<6} 500 boxes, shadows {1:<3} at 1280x720: {2:6.2f} ms per frame",
                                   gl.Device->Quality().Name, gl.Device->ShadowsActive() ? "on" : "off", msPerFrame));
@@ -124,13 +124,13 @@ BENCHMARK(BM_GLBoxesWithShadows)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMilli
 void BM_NullBoxesWithShadows(benchmark::State& state) {
   NullRenderDevice device(1280, 720);
   BoxField field;
-  double totalMs = 0.0;
+  bench::Stopwatch stopwatch;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+    stopwatch.Start();
     field.Frame(device);
-    totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    stopwatch.Stop();
   }
-  double msPerFrame = totalMs / static_cast<double>(state.iterations());
+  double msPerFrame = stopwatch.WallSeconds() * 1e3 / static_cast<double>(stopwatch.Laps());
   state.counters["visible"] = device.Stats().Visible;
   state.counters["casters"] = device.Stats().ShadowCasters;
   state.counters["ms_per_frame"] = msPerFrame;
