@@ -283,6 +283,9 @@ void GameController::SetNextCar() {
   // Entries whose car has gone since level start are passed over.
   for (int tries = 1; tries < count && !AllCars[next]; ++tries) next = MathExtentions::Repeat(next + 1, 0, count - 1);
   PlayerCar1_ = AllCars[next];
+  // A car switched off at level start is switched on when it is chosen, so the player always
+  // drives a car that is there; the car left behind stays parked where it is.
+  if (PlayerCar1_ && !PlayerCar1_->GetGameObject().ActiveSelf()) PlayerCar1_->GetGameObject().SetActive(true);
   UpdateSelectedCars();
 }
 

@@ -62,8 +62,9 @@ class GameController : public Singleton<GameController> {
   // A phone or tablet (or the desktop acting as one).
   static bool IsMobilePlatform();
 
-  // Gives the player rig to the next car of AllCars, wrapping after the last. Cars keep their
-  // activation. Nothing happens while AllCars is empty.
+  // Gives the player rig to the next car of AllCars, wrapping after the last; that car is
+  // switched on when it was off, the others keep their activation. Nothing happens while
+  // AllCars is empty.
   void SetNextCar();
   // Rebuilds the player's car from its template where it stands: a fresh car 2 m higher with
   // the same full rotation (pitch and roll kept), driven by a new rig. The old car goes.

@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(GameController, PlatformTest, ::testing::Values(false, 
 
 // --- The next car. ---
 
-TEST_F(GameControllerTest, NextCarGoesRoundTheListWithANewRigAndKeepsEveryCarsActivation) {
+TEST_F(GameControllerTest, NextCarGoesRoundTheListWithANewRigAndSwitchesTheChosenCarOn) {
   PlayerData::SetCurrentCar(2);
   std::vector<CarController*> cars = ThreeCars();
   GameController* controller = Controller(cars);
@@ -287,8 +287,9 @@ TEST_F(GameControllerTest, NextCarGoesRoundTheListWithANewRigAndKeepsEveryCarsAc
   EXPECT_EQ(controller->Player1()->GetGameObject().Name, "PlayerController_A");
   EXPECT_FALSE(HeardFrom(*cars[2]));
   EXPECT_TRUE(HeardFrom(*cars[0]));
-  EXPECT_FALSE(cars[0]->GetGameObject().ActiveSelf()) << "switched off at level start, it stays off";
-  EXPECT_TRUE(cars[2]->GetGameObject().ActiveSelf());
+  EXPECT_TRUE(cars[0]->GetGameObject().ActiveSelf()) << "switched off at level start, on once chosen";
+  EXPECT_TRUE(cars[2]->GetGameObject().ActiveSelf()) << "the car left behind stays parked";
+  EXPECT_FALSE(cars[1]->GetGameObject().ActiveSelf()) << "a car not chosen stays off";
   Frames();
   EXPECT_FALSE(firstRig);
   EXPECT_EQ(RigCount(), 1u);
@@ -296,6 +297,7 @@ TEST_F(GameControllerTest, NextCarGoesRoundTheListWithANewRigAndKeepsEveryCarsAc
   Press(sk::KeyCode::N);
   EXPECT_EQ(controller->PlayerCar1(), cars[1]);
   EXPECT_EQ(controller->Player1()->Car.Get(), cars[1]);
+  EXPECT_TRUE(cars[1]->GetGameObject().ActiveSelf());
 }
 
 // --- The time scale. ---
