@@ -320,6 +320,9 @@ void GameController::TryResetCar() {
     fresh->GetGameObject().Name = old->GetGameObject().Name;
     AllVehicles[i] = fresh;
     if (int k = IndexOf(AllCars, old); k >= 0) AllCars[k] = fresh;
+    // Switched off at once, so its listener, sounds and body are gone before the new car is
+    // heard or steps; the object itself goes at the end of the frame.
+    old->GetGameObject().SetActive(false);
     sk::GameObject::Destroy(&old->GetGameObject());
   } else {
     for (const VehicleTemplate& vehicleTemplate : VehicleTemplates) {
