@@ -10,6 +10,8 @@
 #include "engine/scene/Scene.h"
 #include "game/Autopilot.h"
 #include "game/RaceMonitor.h"
+#include "damage/CarLighting.h"
+#include "vehicle/CarController.h"
 #include "vehicle/VehicleController.h"
 
 namespace {
@@ -29,12 +31,24 @@ nlohmann::json ReportSections::Player() {
   const VehicleController* vehicle = Autopilot::FindPlayerVehicle();
   if (!vehicle) return nullptr;
   const sk::Transform& transform = vehicle->GetTransform();
-  return {{"object", vehicle->GetGameObject().Name},
-          {"position", Triple(transform.Position())},
-          {"euler", Triple(transform.EulerAngles())},
-          {"speed", vehicle->CurrentSpeed()},
-          {"speedInHour", vehicle->SpeedInHour()},
-          {"grounded", vehicle->VehicleIsGrounded()}};
+  nlohmann::json player = {{"object", vehicle->GetGameObject().Name},
+                           {"position", Triple(transform.Position())},
+                           {"euler", Triple(transform.EulerAngles())},
+                           {"speed", vehicle->CurrentSpeed()},
+                           {"speedInHour", vehicle->SpeedInHour()},
+                           {"grounded", vehicle->VehicleIsGrounded()}};
+  if (const auto* car = dynamic_cast<const CarController*>(vehicle)) {
+    // What the driver last did with the car: gear (-1 reverse, 0 neutral), the towed trailer's
+    // object, and the lights.
+    player["gear"] = car->CurrentGear();
+    const auto* trailer = dynamic_cast<const sk::Component*>(car->ConnectedTrailer());
+    player["trailer"] = trailer ? nlohmann::json(trailer->GetGameObject().Name) : nlohmann::json(nullptr);
+    if (const auto* lighting = car->GetGameObject().GetComponent<CarLighting>()) {
+      player["mainLights"] = lighting->MainLightsIsOn;
+      player["turns"] = static_cast<int>(lighting->CurrentTurnsState);
+    }
+  }
+  return player;
 }
 
 nlohmann::json ReportSections::AiDrivers() {
