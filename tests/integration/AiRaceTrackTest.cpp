@@ -108,14 +108,41 @@ TEST(AiRaceTrackReportTest, WithoutTheAutopilotThePlayersCarStaysParkedAndOutOfT
   }
 }
 
+// A copy of the game's assets whose test track a test edits; removed again at the end.
+class EditedTrack {
+ public:
+  EditedTrack() {
+    char pattern[] = "/tmp/skidline-ai-track-XXXXXX";
+    root_ = std::filesystem::path(mkdtemp(pattern));
+    std::filesystem::copy(SKIDLINE_ASSET_DIR, Assets(), std::filesystem::copy_options::recursive);
+    Objects = nlohmann::json::parse(std::ifstream(ScenePath()))["objects"];
+  }
+  ~EditedTrack() { std::filesystem::remove_all(root_); }
+
+  std::filesystem::path Assets() const { return root_ / "assets"; }
+  nlohmann::json* Find(const std::string& name) {
+    for (nlohmann::json& object : Objects)
+      if (object.value("name", "") == name) return &object;
+    return nullptr;
+  }
+  // Writes the edited scene and runs the game on it.
+  nlohmann::json Run(const std::string& arguments, std::string& output) {
+    nlohmann::json scene = nlohmann::json::parse(std::ifstream(ScenePath()));
+    scene["objects"] = Objects;
+    std::ofstream(ScenePath()) << scene.dump(1);
+    return RunGame("--scene test_track " + arguments + " --assets \"" + Assets().string() + "\"", output);
+  }
+
+  nlohmann::json Objects;
+
+ private:
+  std::filesystem::path ScenePath() const { return Assets() / "scenes" / "93_test_track.json"; }
+  std::filesystem::path root_;
+};
+
 TEST(AiRaceTrackReportTest, WithoutAnAiPathTheDriversAndTheAutopilotSaySoAndDriveNothing) {
-  // The test track with its race route taken out, from a copy of the game's assets.
-  char pattern[] = "/tmp/skidline-ai-nopath-XXXXXX";
-  const std::filesystem::path assets = std::filesystem::path(mkdtemp(pattern)) / "assets";
-  std::filesystem::copy(SKIDLINE_ASSET_DIR, assets, std::filesystem::copy_options::recursive);
-  const std::filesystem::path scene = assets / "scenes" / "93_test_track.json";
-  nlohmann::json track = nlohmann::json::parse(std::ifstream(scene));
-  auto& objects = track["objects"];
+  EditedTrack track;
+  auto& objects = track.Objects;
   const auto before = objects.size();
   objects.erase(std::remove_if(objects.begin(), objects.end(),
                                [](const nlohmann::json& object) { return object.value("name", "") == "RaceRoute"; }),
@@ -129,12 +156,9 @@ TEST(AiRaceTrackReportTest, WithoutAnAiPathTheDriversAndTheAutopilotSaySoAndDriv
       if (component.value("type", "") == "RaceAIControl") drivers += static_cast<int>(component.erase("AIPath"));
   }
   ASSERT_EQ(drivers, 3);
-  std::ofstream(scene) << track.dump(1);
 
   std::string output;
-  const nlohmann::json r =
-      RunGame("--scene test_track --autopilot --seconds 3 --assets \"" + assets.string() + "\"", output);
-  std::filesystem::remove_all(assets.parent_path());
+  const nlohmann::json r = track.Run("--autopilot --seconds 3", output);
   ASSERT_TRUE(r.is_object());
   // Each AI car's driver and the autopilot report the missing path once; none of them drives.
   const nlohmann::json& errors = r["log"]["lastErrors"];
@@ -148,6 +172,32 @@ TEST(AiRaceTrackReportTest, WithoutAnAiPathTheDriversAndTheAutopilotSaySoAndDriv
   ASSERT_TRUE(r["player"].is_object());
   EXPECT_EQ(r["player"]["object"], "Car_0");
   EXPECT_LT(r["player"]["speed"].get<double>(), 0.05);
+}
+
+TEST(AiRaceTrackReportTest, ACarStartingOnTheGrassIsOffTheRoadUntilItReachesTheStartPad) {
+  // The pickup starts 20 m out on the grass beside the start pad (whose edge is at x = -40),
+  // level with the others; they start on the pad.
+  EditedTrack track;
+  nlohmann::json* pickup = track.Find("AI_Race_2");
+  ASSERT_NE(pickup, nullptr);
+  (*pickup)["position"] = {-60.0, 0.07, -10.0};
+
+  std::string output;
+  const nlohmann::json r = track.Run("--seconds 15 --seed 1", output);
+  ASSERT_TRUE(r.is_object());
+  EXPECT_EQ(r["log"]["errors"], 0) << r["log"]["lastErrors"].dump();
+  const nlohmann::json* off = Entry(r["ai"], "AI_Race_2");
+  ASSERT_NE(off, nullptr) << r["ai"].dump(2);
+  // The way to the pad is 20 m of grass at least, at well under 20 m/s.
+  EXPECT_GT((*off)["longestOffRoad"].get<double>(), 1.0);
+  EXPECT_LT((*off)["longestOffRoad"].get<double>(), 12.0);
+  EXPECT_GE((*off)["offRoadTime"].get<double>(), (*off)["longestOffRoad"].get<double>());
+  EXPECT_GT((*off)["speed"].get<double>(), 5.0);
+  for (const char* name : {"AI_Race_1", "AI_Race_3"}) {
+    const nlohmann::json* on = Entry(r["ai"], name);
+    ASSERT_NE(on, nullptr) << name;
+    EXPECT_LT((*on)["longestOffRoad"].get<double>(), 1.0) << name;
+  }
 }
 
 }  // namespace
