@@ -30,7 +30,11 @@ Mat4 PoseProduct(const Mat4& a, const Mat4& b) {
 
 void Transform::UpdateWorld() const {
   if (!worldDirty_) return;
-  Mat4 local = VecMath::TRS(localPosition_, localRotation_, localScale_);
+  if (localDirty_) {
+    localMatrix_ = VecMath::TRS(localPosition_, localRotation_, localScale_);
+    localDirty_ = false;
+  }
+  const Mat4& local = localMatrix_;
   if (parent_) {
     localToWorld_ = PoseProduct(parent_->LocalToWorld(), local);
     worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
@@ -72,6 +76,7 @@ void Transform::SetRotation(const Quat& rotation) {
 void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotation) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * rotation) : glm::normalize(rotation);
+  localDirty_ = true;
   MarkChanged();
 }
 
@@ -86,11 +91,13 @@ Vec3 Transform::LossyScale() const {
 
 void Transform::SetLocalPosition(const Vec3& position) {
   localPosition_ = position;
+  localDirty_ = true;
   MarkChanged();
 }
 
 void Transform::SetLocalRotation(const Quat& rotation) {
   localRotation_ = glm::normalize(rotation);
+  localDirty_ = true;
   MarkChanged();
 }
 
@@ -99,6 +106,7 @@ void Transform::SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(VecM
 
 void Transform::SetLocalScale(const Vec3& scale) {
   localScale_ = scale;
+  localDirty_ = true;
   MarkChanged();
 }
 
@@ -150,6 +158,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vec3 parentScale = parent_ ? parent_->LossyScale() : Vec3(1.0f);
     localScale_ = scale / parentScale;
   }
+  localDirty_ = true;
   MarkChanged();
   GameObject& object = GetGameObject();
   // An object lives in its parent's scene: it goes when that scene goes, and stays with it.

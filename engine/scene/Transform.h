@@ -80,6 +80,10 @@ class Transform : public Component {
   std::vector<Transform*> children_;
   uint64_t changeCount_ = 0;
   mutable bool worldDirty_ = true;
+  // The local pose as a matrix, rebuilt only when the local pose itself changed (a moving
+  // parent leaves it as it is).
+  mutable bool localDirty_ = true;
+  mutable Mat4 localMatrix_{1.0f};
   mutable Mat4 localToWorld_{1.0f};
   mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
