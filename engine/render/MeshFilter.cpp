@@ -14,11 +14,6 @@ void MeshFilter::EnsureBuilt() const {
   mesh_ = Source.Build();
 }
 
-const sk::Mesh* MeshFilter::SharedMesh() const {
-  EnsureBuilt();
-  return mesh_.get();
-}
-
 std::shared_ptr<sk::Mesh> MeshFilter::SharedMeshHandle() const {
   EnsureBuilt();
   return mesh_;

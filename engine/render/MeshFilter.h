@@ -19,7 +19,10 @@ class MeshFilter : public Component {
   MeshSource Source;
 
   // The mesh drawn: this filter's own copy once it has one, else the shared one. May be null.
-  const sk::Mesh* SharedMesh() const;
+  const sk::Mesh* SharedMesh() const {
+    if (!built_) EnsureBuilt();
+    return mesh_.get();
+  }
   std::shared_ptr<sk::Mesh> SharedMeshHandle() const;
   // Replaces the mesh by one made in code (shared with whoever else holds it).
   void SetSharedMesh(std::shared_ptr<sk::Mesh> mesh);

@@ -109,26 +109,30 @@ bool RenderDevice::Submit(const DrawItem& item, const Bounds& worldBounds) {
   if (!((settings_.CullingMask >> layer) & 1u)) return false;
 
   const bool queue = DrawsQueuedItems();
-  QueuedDraw queued{item, worldBounds, 0.0f};
-  if (queued.Item.SubMesh >= item.MeshData->SubMeshCount()) queued.Item.SubMesh = item.MeshData->SubMeshCount() - 1;
-  bool visible = cullingFrustum_.Intersects(queued.WorldBounds);
+  const int subMesh = std::min(item.SubMesh, item.MeshData->SubMeshCount() - 1);
+  auto queued = [&] {
+    QueuedDraw draw{item, worldBounds, glm::length(worldBounds.Center - settings_.Camera.Position)};
+    draw.Item.SubMesh = subMesh;
+    return draw;
+  };
+  bool visible = cullingFrustum_.Intersects(worldBounds);
   if (visible) {
     ++stats_.Visible;
     const Material* material = item.MaterialData;
     if (queue) {
-      queued.CameraDistance = glm::length(queued.WorldBounds.Center - settings_.Camera.Position);
+      const QueuedDraw draw = queued();
       if (material && material->IsTransparent())
-        frame_.Transparent.push_back(queued);
+        frame_.Transparent.push_back(draw);
       else
-        frame_.Opaque.push_back(queued);
+        frame_.Opaque.push_back(draw);
     }
-    int64_t triangles = queued.Item.SubMesh >= 0 ? item.MeshData->GetSubMesh(queued.Item.SubMesh).IndexCount / 3
-                                                 : static_cast<int64_t>(item.MeshData->TriangleCount());
+    int64_t triangles = subMesh >= 0 ? item.MeshData->GetSubMesh(subMesh).IndexCount / 3
+                                     : static_cast<int64_t>(item.MeshData->TriangleCount());
     stats_.Triangles += triangles;
   }
   bool castsShadow = item.CastShadows && (!item.MaterialData || !item.MaterialData->IsTransparent());
-  if (shadowsActive_ && castsShadow && shadowFrustum_.Intersects(queued.WorldBounds)) {
-    if (queue) frame_.Casters.push_back(queued);
+  if (shadowsActive_ && castsShadow && shadowFrustum_.Intersects(worldBounds)) {
+    if (queue) frame_.Casters.push_back(queued());
     ++stats_.ShadowCasters;
   }
   return visible;
