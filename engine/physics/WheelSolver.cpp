@@ -373,7 +373,10 @@ void WheelSolver::ComputeSprungMasses(Rigidbody& body) {
   if (n == 0) return;
   const float mass = body.mass_;
   const Transform& t = body.GetTransform();
-  std::vector<float> x(n), z(n);
+  std::vector<float>& x = wheelX_;
+  std::vector<float>& z = wheelZ_;
+  x.resize(n);
+  z.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const Vec3 local =
         glm::inverse(t.Rotation()) * (wheels[i]->GetTransform().TransformPoint(wheels[i]->Center) - t.Position()) -
@@ -389,7 +392,8 @@ void WheelSolver::ComputeSprungMasses(Rigidbody& body) {
       for (int q = 0; q < 3; ++q) a[p][q] += row[p] * row[q];
   }
   const glm::dmat3 m(a[0][0], a[1][0], a[2][0], a[0][1], a[1][1], a[2][1], a[0][2], a[1][2], a[2][2]);
-  std::vector<float> share(n, mass / static_cast<float>(n));
+  std::vector<float>& share = share_;
+  share.assign(n, mass / static_cast<float>(n));
   if (std::fabs(glm::determinant(m)) > 1e-9) {
     const glm::dvec3 lambda = glm::inverse(m) * glm::dvec3(rhs[0], rhs[1], rhs[2]);
     float total = 0.0f;

@@ -83,6 +83,8 @@ class WheelSolver {
   float invMass_ = 0.0f;
   glm::mat3 invInertia_{0.0f};
   std::vector<Contact> contacts_;
+  // Working room of ComputeSprungMasses, kept between steps.
+  std::vector<float> wheelX_, wheelZ_, share_;
 };
 
 }  // namespace sk
