@@ -12,6 +12,9 @@
 // Then start-up: the game binary beside the bench folder is run headless on the test track for
 // one second, five times; its report gives the time from process start to the first physics
 // step and the peak resident memory.
+//
+// --assets=DIR runs both on another copy of the assets (a fixed snapshot, so that builds can
+// be compared while the scene is being worked on).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -32,6 +35,7 @@
 #include "ai/RaceAIControl.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/data/AssetPaths.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/SceneManager.h"
 #include "engine/input/Input.h"
@@ -264,7 +268,7 @@ void BM_StartUpHeadless(benchmark::State& state) {
   const std::filesystem::path report =
       std::filesystem::temp_directory_path() / ("skidline-startup-" + std::to_string(getpid()) + ".json");
   const std::string command = "\"" + binary.string() + "\" --headless --scene test_track --seconds 1 --prefs :memory: --report \"" +
-                              report.string() + "\" > /dev/null 2>&1";
+                              report.string() + "\" --assets \"" + sk::AssetPaths::Root() + "\" > /dev/null 2>&1";
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) {
       state.SkipWithError("the game's headless run failed");
@@ -334,6 +338,17 @@ void PrintTables() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Our own option, taken out before the benchmark library reads the rest.
+  const std::string assetsOption = "--assets=";
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.rfind(assetsOption, 0) == 0)
+      sk::AssetPaths::SetRoot(argument.substr(assetsOption.size()));
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
