@@ -1,26 +1,18 @@
 // The headless runner on the test track: the scene loads without errors and the first car of
 // the start stands on its wheels where it was placed.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <algorithm>
 #include <string>
+
+#include "GameRun.h"
 
 namespace {
 
 TEST(TestTrackSceneTest, ThreeSecondsHeadlessLoadWithoutErrorsWithTheSportsCarAtRest) {
-  char pattern[] = "/tmp/skidline-track-run-XXXXXX";
-  const std::string folder = mkdtemp(pattern);
-  const std::string report = folder + "/r.json";
-  const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \"") + SKIDLINE_BINARY +
-                              "\" --headless --scene test_track --seconds 3 --prefs :memory: --report \"" + report +
-                              "\" > \"" + folder + "/out.txt\" 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << std::ifstream(folder + "/out.txt").rdbuf();
-  nlohmann::json r = nlohmann::json::parse(std::ifstream(report));
-  std::filesystem::remove_all(folder);
+  std::string output;
+  const nlohmann::json r = RunGame("--scene test_track --seconds 3", output);
+  ASSERT_TRUE(r.is_object()) << output;
 
   EXPECT_EQ(r["scene"]["name"], "test_track");
   EXPECT_EQ(r["log"]["errors"], 0) << r["log"]["lastErrors"].dump();

@@ -1,26 +1,18 @@
 // The headless runner on the vehicle test scene: the report's player section describes the
 // test car resting on the terrain.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <algorithm>
 #include <string>
+
+#include "GameRun.h"
 
 namespace {
 
 TEST(VehicleTestSceneRunTest, ThreeSecondsHeadlessReportTheCarAtRestOnItsWheels) {
-  char pattern[] = "/tmp/skidline-vehicle-run-XXXXXX";
-  const std::string folder = mkdtemp(pattern);
-  const std::string report = folder + "/r.json";
-  const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \"") + SKIDLINE_BINARY +
-                              "\" --headless --scene vehicle_test --seconds 3 --prefs :memory: --report \"" + report +
-                              "\" > \"" + folder + "/out.txt\" 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << std::ifstream(folder + "/out.txt").rdbuf();
-  nlohmann::json r = nlohmann::json::parse(std::ifstream(report));
-  std::filesystem::remove_all(folder);
+  std::string output;
+  const nlohmann::json r = RunGame("--scene vehicle_test --seconds 3", output);
+  ASSERT_TRUE(r.is_object()) << output;
 
   EXPECT_EQ(r["scene"]["name"], "vehicle_test");
   EXPECT_EQ(r["log"]["errors"], 0) << r["log"]["lastErrors"].dump();
