@@ -19,9 +19,9 @@ class NullRenderDevice : public RenderDevice {
 
   int FramesRendered() const { return frames_; }
 
-  // Whether frames still build the sorted draw lists a drawing back end would read (true
-  // unless turned off: a device derived from this one may look at them). A headless run that
-  // needs only the counts and the visibility answers turns them off.
+  // Whether frames still build the sorted draw lists (and the shadow casters) a drawing back
+  // end would read: true unless turned off, as a device derived from this one may look at
+  // them. A headless run that needs only the visibility answers turns them off.
   void SetKeepsDrawLists(bool keep) { keepsDrawLists_ = keep; }
   bool KeepsDrawLists() const { return keepsDrawLists_; }
 

@@ -130,9 +130,11 @@ bool RenderDevice::Submit(const DrawItem& item, const Bounds& worldBounds) {
                                      : static_cast<int64_t>(item.MeshData->TriangleCount());
     stats_.Triangles += triangles;
   }
+  // Shadow casters matter only to a shadow map that is drawn.
+  if (!queue) return visible;
   bool castsShadow = item.CastShadows && (!item.MaterialData || !item.MaterialData->IsTransparent());
   if (shadowsActive_ && castsShadow && shadowFrustum_.Intersects(worldBounds)) {
-    if (queue) frame_.Casters.push_back(queued());
+    frame_.Casters.push_back(queued());
     ++stats_.ShadowCasters;
   }
   return visible;
