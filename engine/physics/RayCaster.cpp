@@ -22,6 +22,17 @@ void RayCaster::Cast(btBroadphaseInterface& broadphase) {
   broadphase.rayTest(from_, to_, *this, btVector3(0, 0, 0), btVector3(0, 0, 0));
 }
 
+void RayCaster::CastAmong(const btDbvtProxy* const* candidates, size_t count) {
+  btVector3 bounds[2];
+  for (size_t i = 0; i < count; ++i) {
+    const btDbvtProxy* proxy = candidates[i];
+    bounds[0] = proxy->leaf->volume.Mins();
+    bounds[1] = proxy->leaf->volume.Maxs();
+    btScalar tmin = 1;
+    if (btRayAabb2(from_, m_rayDirectionInverse, m_signs, bounds, tmin, 0, m_lambda_max)) process(proxy);
+  }
+}
+
 bool RayCaster::process(const btBroadphaseProxy* proxy) {
   if (Hit && Fraction <= 0) return false;
   const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);

@@ -4,7 +4,10 @@
 // shapes through Bullet's own ray test. Bullet's general ray test against convex shapes works
 // to a tolerance that grows with the shape's size and misses large boxes outright; the wheels
 // and game code need centimetre-true ground. Internal to the physics module.
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
+
+#include <cstddef>
 
 namespace sk {
 
@@ -15,6 +18,11 @@ class RayCaster : public btBroadphaseRayCallback {
 
   // Runs the cast; the result is in the fields below.
   void Cast(btBroadphaseInterface& broadphase);
+  // Runs the cast over leaves of a dynamic-tree broadphase gathered beforehand, in the order
+  // a box query around this ray (or around several rays) found them. Each leaf is tested as
+  // the tree's own ray walk tests it, and both walks visit leaves in the same order, so the
+  // result is the one Cast gives on that broadphase.
+  void CastAmong(const btDbvtProxy* const* candidates, size_t count);
 
   bool Hit = false;
   btScalar Fraction = 1;  // of the way from `from` to `to`

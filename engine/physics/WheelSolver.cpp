@@ -1,5 +1,7 @@
 #include "engine/physics/WheelSolver.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -87,11 +89,17 @@ bool WheelSolver::Run(PhysicsWorld& world, Rigidbody& body, float dt) {
   }
 
   contacts_.resize(wheels.size());
+  const Vec3 up = body.GetTransform().Rotation() * VecMath::Up;
   for (size_t i = 0; i < wheels.size(); ++i) {
-    contacts_[i] = Contact();
-    contacts_[i].Wheel = wheels[i];
-    Cast(world, body, contacts_[i]);
+    Contact& c = contacts_[i];
+    c = Contact();
+    c.Wheel = wheels[i];
+    const PhysicsWheel& w = *wheels[i];
+    c.RayFrom = w.GetTransform().TransformPoint(w.Center);
+    c.RayTo = c.RayFrom - up * (std::max(w.SuspensionDistance, 0.0f) + std::max(w.Radius, 1e-3f));
   }
+  const bool gathered = GatherNearRays(world);
+  for (Contact& c : contacts_) Cast(world, body, c, gathered);
 
   // Forces and gravity that act on the body, spread over the sub-steps like the wheels' own.
   const Vec3 force = ToVec3(rb.getTotalForce());
@@ -150,23 +158,46 @@ bool WheelSolver::Run(PhysicsWorld& world, Rigidbody& body, float dt) {
   return true;
 }
 
-void WheelSolver::Cast(PhysicsWorld& world, Rigidbody& body, Contact& c) {
+bool WheelSolver::GatherNearRays(PhysicsWorld& world) {
+  nearRays_.clear();
+  auto* tree = dynamic_cast<btDbvtBroadphase*>(world.broadphase_.get());
+  if (!tree || contacts_.empty()) return false;
+  // A box round every ray, a centimetre wider: every leaf a ray can touch overlaps it.
+  Vec3 low = contacts_.front().RayFrom, high = low;
+  for (const Contact& c : contacts_) {
+    low = glm::min(low, glm::min(c.RayFrom, c.RayTo));
+    high = glm::max(high, glm::max(c.RayFrom, c.RayTo));
+  }
+  struct Collector : btBroadphaseAabbCallback {
+    std::vector<const btDbvtProxy*>* Out = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+      Out->push_back(static_cast<const btDbvtProxy*>(proxy));
+      return true;
+    }
+  } collector;
+  collector.Out = &nearRays_;
+  tree->aabbTest(ToBt(low - Vec3(0.01f)), ToBt(high + Vec3(0.01f)), collector);
+  return true;
+}
+
+void WheelSolver::Cast(PhysicsWorld& world, Rigidbody& body, Contact& c, bool gathered) {
   PhysicsWheel& w = *c.Wheel;
-  const Transform& wheel = w.GetTransform();
   const Quat frame = body.GetTransform().Rotation();
   c.Up = frame * VecMath::Up;
-  const Vec3 mount = wheel.TransformPoint(w.Center);
   const float travel = std::max(w.SuspensionDistance, 0.0f);
   const float radius = std::max(w.Radius, 1e-3f);
   c.Radius = radius;
   c.Inertia = std::max(0.5f * w.Mass * radius * radius, 1e-4f);
   c.InverseInertia = 1.0f / c.Inertia;
 
-  const btVector3 from = ToBt(mount);
-  const btVector3 to = ToBt(mount - c.Up * (travel + radius));
+  const btVector3 from = ToBt(c.RayFrom);
+  const btVector3 to = ToBt(c.RayTo);
   const int layer = body.GetGameObject().Layer();
   SuspensionRay ray(from, to, &body, world.CollisionMask(layer));
-  ray.Cast(*world.broadphase_);
+  if (gathered)
+    ray.CastAmong(nearRays_.data(), nearRays_.size());
+  else
+    ray.Cast(*world.broadphase_);
   if (!ray.Hit) return;
 
   const float distance = static_cast<float>(ray.Fraction) * (travel + radius);

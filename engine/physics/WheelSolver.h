@@ -9,6 +9,7 @@
 #include "engine/physics/WheelFrictionCurve.h"
 
 class btRigidBody;
+struct btDbvtProxy;
 
 namespace sk {
 
@@ -38,6 +39,8 @@ class WheelSolver {
 
   struct Contact {
     PhysicsWheel* Wheel = nullptr;
+    // The suspension ray: from the wheel's mount down the body's up axis by travel and radius.
+    Vec3 RayFrom{0.0f}, RayTo{0.0f};
     bool Grounded = false;
     bool Bottomed = false;
     Vec3 Up{0.0f}, Normal{0.0f}, Forward{0.0f}, Side{0.0f};
@@ -71,7 +74,10 @@ class WheelSolver {
     float ForwardSlip = 0.0f, SidewaysSlip = 0.0f;
   };
 
-  void Cast(PhysicsWorld& world, Rigidbody& body, Contact& contact);
+  // The leaves of the broadphase near all of the body's suspension rays, gathered by one box
+  // query; false when the broadphase is not a dynamic tree (each ray then walks it itself).
+  bool GatherNearRays(PhysicsWorld& world);
+  void Cast(PhysicsWorld& world, Rigidbody& body, Contact& contact, bool gathered);
   void Prepare(Contact& contact, float h);
   void SubStep(Contact& contact, float h, bool last);
   void Spin(Contact& contact, float h);
@@ -83,8 +89,9 @@ class WheelSolver {
   float invMass_ = 0.0f;
   glm::mat3 invInertia_{0.0f};
   std::vector<Contact> contacts_;
-  // Working room of ComputeSprungMasses, kept between steps.
+  // Working room of ComputeSprungMasses and GatherNearRays, kept between steps.
   std::vector<float> wheelX_, wheelZ_, share_;
+  std::vector<const btDbvtProxy*> nearRays_;
 };
 
 }  // namespace sk
