@@ -82,7 +82,8 @@ TEST_P(AiRaceTrackTest, ThreeAiCarsAndTheAutopilotLapCleanlyAndRace) {
     EXPECT_GT(entry["topSpeed"].get<double>(), 20.0);
     overtakes += entry["overtakes"].get<int>();
   }
-  EXPECT_GE(overtakes, 1) << "the cars raced in file from start to end";
+  // Places change on the road: the sports cars get past the pickup, and each other.
+  EXPECT_GE(overtakes, 2) << "the cars raced in file from start to end";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, AiRaceTrackTest, testing::Values(1, 2, 3));
