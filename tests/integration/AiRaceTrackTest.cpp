@@ -1,35 +1,16 @@
 // The race on the test track, run by the headless game: three AI race cars and the player's car
 // on autopilot lap the track's race route, and the report tells how each one fared.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
-namespace {
+#include "GameRun.h"
 
-// Runs the game headless and returns its report; the output is kept for failure messages.
-nlohmann::json RunGame(const std::string& arguments, std::string& output) {
-  char pattern[] = "/tmp/skidline-ai-race-XXXXXX";
-  const std::string folder = mkdtemp(pattern);
-  const std::string report = folder + "/r.json";
-  const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \"") + SKIDLINE_BINARY +
-                              "\" --headless --prefs :memory: " + arguments + " --report \"" + report + "\" > \"" +
-                              folder + "/out.txt\" 2>&1";
-  const int status = std::system(command.c_str());
-  std::ifstream outFile(folder + "/out.txt");
-  output.assign(std::istreambuf_iterator<char>(outFile), std::istreambuf_iterator<char>());
-  nlohmann::json r;
-  if (status == 0) r = nlohmann::json::parse(std::ifstream(report));
-  std::filesystem::remove_all(folder);
-  EXPECT_EQ(status, 0) << output;
-  return r;
-}
+namespace {
 
 const nlohmann::json* Entry(const nlohmann::json& ai, const std::string& object) {
   for (const nlohmann::json& entry : ai)
