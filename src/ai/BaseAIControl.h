@@ -15,9 +15,9 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/Reflect.h"
 #include "vehicle/CarController.h"
-#include "vehicle/ICarControl.h"
+#include "vehicle/CarControlValues.h"
 
-class BaseAIControl : public sk::Component, public ICarControl {
+class BaseAIControl : public sk::Component, public CarControlValues {
  public:
   // --- authored ------------------------------------------------------------------------------
   // The driver's settings asset (may be empty: path drivers then take their path's).
@@ -34,20 +34,7 @@ class BaseAIControl : public sk::Component, public ICarControl {
   // How many times the stuck recovery has reset the car so far.
   int Resets = 0;
 
-  // --- the driver values (ICarControl) -------------------------------------------------------
-  float Acceleration() const override { return acceleration_; }
-  float BrakeReverse() const override { return brakeReverse_; }
-  float Horizontal() const override { return horizontal_; }
-  // Bikes only; AI drivers leave it 0.
-  float Pitch() const override { return pitch_; }
-  bool HandBrake() const override { return handBrake_; }
-  bool Boost() const override { return boost_; }
-  void SetAcceleration(float value) { acceleration_ = value; }
-  void SetBrakeReverse(float value) { brakeReverse_ = value; }
-  void SetHorizontal(float value) { horizontal_ = value; }
-  void SetPitch(float value) { pitch_ = value; }
-  void SetHandBrake(bool value) { handBrake_ = value; }
-  void SetBoost(bool value) { boost_ = value; }
+  // --- the driver values (CarControlValues; Pitch is for bikes, AI drivers leave it 0) --------
   // Both pedals as one: writing v presses the accelerator by max(0, v) and the brake by
   // max(0, −v); reading gives the pedal magnitude, Acceleration + BrakeReverse (never negative).
   float Vertical() const { return acceleration_ + brakeReverse_; }
@@ -91,12 +78,4 @@ class BaseAIControl : public sk::Component, public ICarControl {
   void UpdateStuck(bool& reverse, float& reverseTimer, float lastReverceTime, float reverseVertical);
   // One physics step of a reversal under way; the inputs set when it started stay.
   void UpdateReverse(bool& reverse, float& reverseTimer, float& lastReverceTime);
-
- private:
-  float acceleration_ = 0.0f;
-  float brakeReverse_ = 0.0f;
-  float horizontal_ = 0.0f;
-  float pitch_ = 0.0f;
-  bool handBrake_ = false;
-  bool boost_ = false;
 };

@@ -12,7 +12,7 @@
 #include "engine/core/Types.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Reflect.h"
-#include "vehicle/ICarControl.h"
+#include "vehicle/CarControlValues.h"
 
 #include <functional>
 #include <vector>
@@ -23,7 +23,7 @@ namespace sk {
 class Button;
 }
 
-class UserInput : public InitializePlayer, public ICarControl {
+class UserInput : public InitializePlayer, public CarControlValues {
  public:
   // --- authored ------------------------------------------------------------------------------
   // Units per second at which the steering moves toward its target (10: full lock in 0.1 s).
@@ -31,21 +31,8 @@ class UserInput : public InitializePlayer, public ICarControl {
   // Camera drag value per screen pixel of pointer movement.
   float CameraRotateSensitivity = 1.0f;
 
-  // --- the driver values (ICarControl), the latest frame's ------------------------------------
-  float Acceleration() const override { return acceleration_; }
-  float BrakeReverse() const override { return brakeReverse_; }
-  // Smoothed toward TargetHorizontal.
-  float Horizontal() const override { return horizontal_; }
-  // The "Pitch" axis as it reads.
-  float Pitch() const override { return pitch_; }
-  bool HandBrake() const override { return handBrake_; }
-  bool Boost() const override { return boost_; }
-  void SetAcceleration(float value) { acceleration_ = value; }
-  void SetBrakeReverse(float value) { brakeReverse_ = value; }
-  void SetHorizontal(float value) { horizontal_ = value; }
-  void SetPitch(float value) { pitch_ = value; }
-  void SetHandBrake(bool value) { handBrake_ = value; }
-  void SetBoost(bool value) { boost_ = value; }
+  // The driver values (CarControlValues) are the latest frame's: Horizontal is smoothed toward
+  // TargetHorizontal, Pitch is the "Pitch" axis as it reads.
 
   // --- camera view drag (read by the player camera) --------------------------------------------
   // The player is dragging the view now.
@@ -104,12 +91,6 @@ class UserInput : public InitializePlayer, public ICarControl {
   // The touch panel, or none.
   MobileUI* Panel() const;
 
-  float acceleration_ = 0.0f;
-  float brakeReverse_ = 0.0f;
-  float horizontal_ = 0.0f;
-  float pitch_ = 0.0f;
-  bool handBrake_ = false;
-  bool boost_ = false;
   std::vector<ClickBinding> bindings_;
   bool touchButtonsBound_ = false;
 };
