@@ -34,20 +34,21 @@ void Transform::UpdateWorld() const {
     localMatrix_ = VecMath::TRS(localPosition_, localRotation_, localScale_);
     localDirty_ = false;
   }
-  const Mat4& local = localMatrix_;
-  if (parent_) {
-    localToWorld_ = PoseProduct(parent_->LocalToWorld(), local);
-    worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
-  } else {
-    localToWorld_ = local;
-    worldRotation_ = localRotation_;
-  }
+  localToWorld_ = parent_ ? PoseProduct(parent_->LocalToWorld(), localMatrix_) : localMatrix_;
   worldDirty_ = false;
+}
+
+void Transform::UpdateRotation() const {
+  if (!rotationDirty_) return;
+  worldRotation_ = parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_;
+  rotationDirty_ = false;
 }
 
 void Transform::MarkChanged() {
   ++changeCount_;
   worldDirty_ = true;
+  rotationDirty_ = true;
+  inverseDirty_ = true;
   for (Transform* child : children_) child->MarkChanged();
 }
 
@@ -56,7 +57,13 @@ const Mat4& Transform::LocalToWorld() const {
   return localToWorld_;
 }
 
-Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+Mat4 Transform::WorldToLocal() const {
+  if (inverseDirty_) {
+    worldToLocal_ = glm::inverse(LocalToWorld());
+    inverseDirty_ = false;
+  }
+  return worldToLocal_;
+}
 
 Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
 
@@ -65,7 +72,7 @@ void Transform::SetPosition(const Vec3& position) {
 }
 
 Quat Transform::Rotation() const {
-  UpdateWorld();
+  UpdateRotation();
   return worldRotation_;
 }
 

@@ -72,6 +72,7 @@ class Transform : public Component {
   friend class Scene;
   void MarkChanged();
   void UpdateWorld() const;
+  void UpdateRotation() const;
 
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -85,7 +86,12 @@ class Transform : public Component {
   mutable bool localDirty_ = true;
   mutable Mat4 localMatrix_{1.0f};
   mutable Mat4 localToWorld_{1.0f};
+  // The world rotation and the inverse world matrix, each made when first asked for after a
+  // change (most moved objects are only drawn, which needs neither).
+  mutable bool rotationDirty_ = true;
+  mutable bool inverseDirty_ = true;
   mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable Mat4 worldToLocal_{1.0f};
 };
 
 }  // namespace sk
