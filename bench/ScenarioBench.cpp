@@ -35,6 +35,7 @@
 #include "ai/RaceAIControl.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/data/AssetPaths.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/SceneManager.h"
@@ -56,6 +57,7 @@ namespace {
 constexpr double FrameSeconds = 1.0 / 60.0;  // the headless runner's frame
 constexpr double RaceSeconds = 60.0;
 constexpr int MostCars = 32;
+constexpr uint64_t RaceSeed = 1;
 // Route slots: one lap holds a few more than the largest field, so slots taken by cars that
 // already stand on the route still leave enough.
 constexpr int RouteSlots = MostCars + 4;
@@ -107,6 +109,7 @@ class RaceScenario {
     sk::Log::Get().Echo = false;
     const int errorsBefore = sk::Log::Get().ErrorCount();
     sk::Store::Default().Open(":memory:");
+    sk::Random::Global().Seed(RaceSeed);  // every repetition races the same race
     // The modules of the headless runner, in its order.
     engine.AddModule<sk::Input>();
     engine.AddModule<sk::PhysicsWorld>();
@@ -230,15 +233,21 @@ void BM_TestTrackRace(benchmark::State& state) {
     scenario.Run(RaceSeconds);
     stopwatch.Stop();
   }
+  // Of the repetitions, the table keeps the cheapest run: on a shared machine the others
+  // carry time that was not the race's.
+  const double wall = stopwatch.WallSeconds() / static_cast<double>(stopwatch.Laps());
+  const double cpu = stopwatch.CpuSeconds() / static_cast<double>(stopwatch.Laps());
   RaceFigures& figures = Races()[cars];
-  figures.WallSeconds = stopwatch.WallSeconds() / static_cast<double>(stopwatch.Laps());
-  figures.CpuSeconds = stopwatch.CpuSeconds() / static_cast<double>(stopwatch.Laps());
+  if (figures.CpuSeconds == 0.0 || cpu < figures.CpuSeconds) {
+    figures.WallSeconds = wall;
+    figures.CpuSeconds = cpu;
+  }
   figures.MeanProgress = scenario.MeanProgress();
   figures.Resets = scenario.Resets();
   figures.ScenePath = scenario.ScenePathUsed;
-  state.counters["real_time_factor"] = RaceSeconds / figures.WallSeconds;
-  state.counters["cpu_s"] = figures.CpuSeconds;
-  if (cars > 0) state.counters["cpu_ms_per_car_s"] = figures.CpuSeconds * 1e3 / cars / RaceSeconds;
+  state.counters["real_time_factor"] = RaceSeconds / wall;
+  state.counters["cpu_s"] = cpu;
+  if (cars > 0) state.counters["cpu_ms_per_car_s"] = cpu * 1e3 / cars / RaceSeconds;
   state.counters["progress_m"] = figures.MeanProgress;
 }
 
@@ -293,15 +302,22 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
-// One 60 s race per field; the empty field is the scene's own cost.
-BENCHMARK(BM_TestTrackRace)->Arg(0)->Arg(1)->Arg(8)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Three 60 s races per field; the empty field is the scene's own cost.
+BENCHMARK(BM_TestTrackRace)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(32)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUpHeadless)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void PrintTables() {
   const auto& races = Races();
   if (!races.empty()) {
     const bool scenePath = races.begin()->second.ScenePath;
-    std::printf("\nTest track, %.0f s of game time, AI race cars on %s\n", RaceSeconds,
+    std::printf("\nTest track, %.0f s of game time (the cheapest of 3 runs), AI race cars on %s\n", RaceSeconds,
                 scenePath ? "the scene's AIPath" : "a path built round the loop road (the scene has none)");
     std::printf("%5s %9s %9s %11s %17s %19s %12s %7s\n", "cars", "wall s", "cpu s", "real-time", "cpu ms/car/s",
                 "over empty ms/car/s", "progress m", "resets");
