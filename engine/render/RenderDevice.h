@@ -75,8 +75,9 @@ class RenderDevice {
   bool InFrame() const { return inFrame_; }
   // Whether the frame's items are queued for drawing. A device that draws nothing (the null
   // device in a headless run) says no: its frames keep the visibility answers and the counts
-  // of what is submitted and seen, but queue and sort nothing and count no shadow casters
-  // (there is no shadow map), and submitters may leave out what only drawing reads.
+  // of the meshes submitted and seen, but queue and sort nothing and count no shadow casters
+  // (there is no shadow map), and submitters may leave out what only drawing reads (the
+  // render system then hands it no lights, particles, trails or interface).
   virtual bool DrawsQueuedItems() const { return true; }
 
   // --- what the current (or last) frame sees -------------------------------------------------

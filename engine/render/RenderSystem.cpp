@@ -110,6 +110,9 @@ void RenderSystem::SubmitWorld() {
   RenderDevice& device = *device_;
   for (Renderer* renderer : renderers_)
     if (renderer->SubmitTo(device)) renderer->visible_ = true;
+  // Lights, particles and trails only make the picture: a device that draws nothing needs
+  // the renderers' visibility alone.
+  if (!device.DrawsQueuedItems()) return;
   for (Light* light : lights_)
     if (light->Type != LightSourceType::Directional) device.SubmitLight(light->ToItem());
   std::vector<ParticleQuad> quads;

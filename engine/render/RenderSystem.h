@@ -10,7 +10,7 @@
 // go over the last camera. Then the window shows the frame. Which renderers some camera saw
 // is kept for Renderer::IsVisible until the next frame. A device that draws nothing (the null
 // device of a headless run, DrawsQueuedItems false) still culls every renderer, but is handed
-// no interface quads.
+// no lights, particles, trails or interface quads.
 //
 // Components register themselves here in OnEnable and leave in OnDisable; ones that were
 // enabled before this module existed are picked up when it is created.
