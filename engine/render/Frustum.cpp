@@ -13,14 +13,16 @@ Frustum::Frustum(const Mat4& m) {
     float length = glm::length(Vec3(plane));
     if (length > 0.0f) plane /= length;
   }
+  for (size_t i = 0; i < planes_.size(); ++i) absNormals_[i] = glm::abs(Vec3(planes_[i]));
 }
 
 bool Frustum::Intersects(const Bounds& box) const {
-  for (const auto& plane : planes_) {
-    Vec3 n(plane);
+  for (size_t i = 0; i < planes_.size(); ++i) {
+    const Vec4& plane = planes_[i];
+    const Vec3& a = absNormals_[i];
     // Distance of the box centre against the box's projected radius on the normal.
-    float distance = glm::dot(n, box.Center) + plane.w;
-    float radius = std::abs(n.x) * box.Extents.x + std::abs(n.y) * box.Extents.y + std::abs(n.z) * box.Extents.z;
+    float distance = glm::dot(Vec3(plane), box.Center) + plane.w;
+    float radius = a.x * box.Extents.x + a.y * box.Extents.y + a.z * box.Extents.z;
     if (distance + radius < 0.0f) return false;
   }
   return true;

@@ -25,6 +25,8 @@ class Frustum {
 
  private:
   std::array<Vec4, 6> planes_{};
+  // The planes' normals with every component made positive, for the boxes' projected radius.
+  std::array<Vec3, 6> absNormals_{};
 };
 
 }  // namespace sk
