@@ -8,6 +8,8 @@
 // Each race is timed for 60 s of game time after the first frame: wall and processor time,
 // the real-time factor, and processor milliseconds per car per simulated second, both as the
 // whole run's cost shared among the cars and as the cost on top of the run without AI cars.
+// Every field races three times from the same seed (the same race each time); the table keeps
+// the cheapest run, and the mean progress per car and the resets show the cars really raced.
 //
 // Then start-up: the game binary beside the bench folder is run headless on the test track for
 // one second, five times; its report gives the time from process start to the first physics
