@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core nlohmann-json3-dev libglm-dev libtinyobjloader-dev
   libcli11-dev libspdlog-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang-format sox
+  linux-perf heaptrack
 )
 
 missing=()
