@@ -10,6 +10,7 @@
 #include "core/Layer.h"
 #include "core/SceneField.h"
 #include "engine/core/Log.h"
+#include "tests/support/TempAssets.h"
 #include "engine/data/AssetPaths.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
@@ -31,30 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An assets folder of the test's own, made current while it lives; the resource cache is
-// emptied on the way in and out so no asset of one root is seen under another.
-class TempAssets {
- public:
-  TempAssets() : oldRoot_(sk::AssetPaths::Root()) {
-    char pattern[] = "/tmp/skidline-settings-XXXXXX";
-    root_ = mkdtemp(pattern);
-    sk::AssetPaths::SetRoot(root_);
-    sk::Resources::Clear();
-  }
-  ~TempAssets() {
-    sk::Resources::Clear();
-    sk::AssetPaths::SetRoot(oldRoot_);
-    fs::remove_all(root_);
-  }
-  void Write(const std::string& relative, const std::string& text) const {
-    fs::create_directories((fs::path(root_) / relative).parent_path());
-    std::ofstream(fs::path(root_) / relative) << text;
-  }
-
- private:
-  std::string oldRoot_;
-  std::string root_;
-};
+using sktest::TempAssets;
 
 const char* MileSettings = R"({
   "type": "Settings",

@@ -11,6 +11,7 @@
 
 #include "core/B.h"
 #include "engine/core/Log.h"
+#include "tests/support/TempAssets.h"
 #include "engine/data/AssetPaths.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
@@ -255,29 +256,8 @@ TEST(GroundDetectionTest, ASceneWithItsOwnGroundDetectionUsesItsSurface) {
   EXPECT_FALSE(capture.Contains("GroundDetection has been created"));
 }
 
-// Settings whose ground-detection template is left out.
-class TempAssets {
- public:
-  TempAssets() : oldRoot_(sk::AssetPaths::Root()) {
-    char pattern[] = "/tmp/skidline-ground-XXXXXX";
-    root_ = mkdtemp(pattern);
-    sk::AssetPaths::SetRoot(root_);
-    sk::Resources::Clear();
-  }
-  ~TempAssets() {
-    sk::Resources::Clear();
-    sk::AssetPaths::SetRoot(oldRoot_);
-    std::filesystem::remove_all(root_);
-  }
-  void Write(const std::string& relative, const std::string& text) const {
-    std::filesystem::create_directories((std::filesystem::path(root_) / relative).parent_path());
-    std::ofstream(std::filesystem::path(root_) / relative) << text;
-  }
-
- private:
-  std::string oldRoot_;
-  std::string root_;
-};
+// Settings whose ground-detection template is left out are written into a TempAssets.
+using sktest::TempAssets;
 
 TEST(GroundDetectionTest, WithoutATemplateTheSceneGetsAnEmptyOneOnceAndNoDefaultSurface) {
   TempAssets assets;
