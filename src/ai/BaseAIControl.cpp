@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/VecMath.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 
@@ -12,6 +13,12 @@ void BaseAIControl::Reflect(sk::Reflector<BaseAIControl>& r) { r.Field("AIConfig
 void BaseAIControl::SetVertical(float value) {
   acceleration_ = std::max(0.0f, value);
   brakeReverse_ = std::max(0.0f, -value);
+}
+
+float BaseAIControl::Bearing(const sk::Vec3& worldPoint) const {
+  sk::Vec3 local = GetTransform().InverseTransformPoint(worldPoint);
+  local.y = 0.0f;
+  return sk::VecMath::SignedAngle(sk::VecMath::Forward, local, sk::VecMath::Up);
 }
 
 bool BaseAIControl::BindCar() {

@@ -4,11 +4,13 @@
 // an asset), switches the boost on in boost volumes (AITrigger), and has the stuck recovery
 // the concrete drivers run after their forward driving: a car that pushes on its pedals but
 // does not move first reverses for a while and, if it reversed only a short time ago, is reset.
+#include <limits>
 #include <memory>
 
 #include "ai/AITrigger.h"
 #include "ai/BaseAIConfig.h"
 #include "ai/BaseAIConfigAsset.h"
+#include "engine/core/Types.h"
 #include "engine/data/AssetRef.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Component.h"
@@ -52,6 +54,16 @@ class BaseAIControl : public sk::Component, public CarControlValues {
   float SpeedFactorToTurnPrediction() const { return BaseAIConfig->SpeedFactorToTurnPrediction; }
   float LookAngleSppedFactor() const { return BaseAIConfig->LookAngleSppedFactor; }
   float SetSteerAngleMultiplayer() const { return BaseAIConfig->SetSteerAngleMultiplayer; }
+
+  // The game time a driver's last reversal ended at before it has ever reversed: minus
+  // infinity, so the first time a car is stuck it reverses, whenever that is; only a car stuck
+  // again soon after a reversal is reset. (A reset in place does not free a car wedged against a
+  // wall at the start of a level; reversing does.) Every driver's LastReverceTime starts here.
+  static constexpr float NeverReversed = -std::numeric_limits<float>::infinity();
+
+  // Signed angle (degrees, about up, positive to the right) from the car's forward axis to a
+  // world point laid flat in the car's frame: how far the driver must turn to face it.
+  float Bearing(const sk::Vec3& worldPoint) const;
 
   // Leaves the current boost volume (switching off the boost it gave) and enters t (null:
   // none); a boost volume switches the boost on with its probability.

@@ -50,12 +50,6 @@ void RaceAIControl::FixedUpdate() {
   CastAdditionalRays();
 }
 
-float RaceAIControl::Bearing(const sk::Vec3& worldPoint) const {
-  sk::Vec3 local = GetTransform().InverseTransformPoint(worldPoint);
-  local.y = 0.0f;
-  return sk::VecMath::SignedAngle(sk::VecMath::Forward, local, sk::VecMath::Up);
-}
-
 void RaceAIControl::ForwardStep() {
   const ::RaceAIConfig& race = *RaceAIConfig;
   const float v = Car->CurrentSpeed();

@@ -27,10 +27,10 @@ class RaceAIControl : public PositioningAIControl {
   std::shared_ptr<::RaceAIConfig> RaceAIConfig = std::make_shared<::RaceAIConfig>();
 
   // Stuck recovery: reversing now, time stuck or reversing (s), and the game time at which the
-  // last reversal ended (minus infinity: never, so the first time it is stuck the car reverses).
+  // last reversal ended (NeverReversed until it has).
   bool Reverse = false;
   float ReverseTimer = 0.0f;
-  float LastReverceTime = -sk::Mathf::Infinity;
+  float LastReverceTime = NeverReversed;
 
   // The point steered to, and the point whose bearing sets the speed.
   const RoutePoint& TargetPoint() const { return targetPoint_; }
@@ -67,9 +67,6 @@ class RaceAIControl : public PositioningAIControl {
   void ForwardStep();
   void CastMainRays();
   void CastAdditionalRays();
-  // Signed angle (degrees, about up, positive to the right) from the car's forward axis to a
-  // world point laid flat in the car's frame.
-  float Bearing(const sk::Vec3& worldPoint) const;
 
   RoutePoint targetPoint_;
   RoutePoint turnPredictionPoint_;

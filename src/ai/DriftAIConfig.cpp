@@ -1,0 +1,3 @@
+#include "ai/DriftAIConfig.h"
+
+SK_REGISTER_TYPE(DriftAIConfig);

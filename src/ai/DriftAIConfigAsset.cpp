@@ -1,0 +1,3 @@
+#include "ai/DriftAIConfigAsset.h"
+
+SK_REGISTER_TYPE(DriftAIConfigAsset);

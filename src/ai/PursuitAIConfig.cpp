@@ -1,0 +1,3 @@
+#include "ai/PursuitAIConfig.h"
+
+SK_REGISTER_TYPE(PursuitAIConfig);

@@ -1,0 +1,3 @@
+#include "ai/PursuitAIConfigAsset.h"
+
+SK_REGISTER_TYPE(PursuitAIConfigAsset);
