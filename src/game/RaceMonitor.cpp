@@ -1,6 +1,7 @@
 #include "game/RaceMonitor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "engine/scene/Engine.h"
@@ -12,6 +13,8 @@
 void RaceMonitor::Reflect(sk::Reflector<RaceMonitor>& r) {
   r.Field("RoadGrounds", &RaceMonitor::RoadGrounds);
   r.Field("OvertakeMargin", &RaceMonitor::OvertakeMargin);
+  r.Field("DriftStartAngle", &RaceMonitor::DriftStartAngle);
+  r.Field("DriftMinSpeed", &RaceMonitor::DriftMinSpeed);
 }
 
 const RaceMonitor::Record* RaceMonitor::Find(const PositioningAIControl& driver) const {
@@ -76,6 +79,7 @@ void RaceMonitor::FixedUpdate() {
       record.OffRoadNow = 0.0f;
     }
     record.TopSpeed = std::max(record.TopSpeed, driver->Car->CurrentSpeed());
+    UpdateDrift(record, *driver, dt);
   }
 
   // Overtakes: a driver that was the margin behind another on the same path and is now the
@@ -95,6 +99,28 @@ void RaceMonitor::FixedUpdate() {
         state = -1;
       }
     }
+  }
+}
+
+void RaceMonitor::UpdateDrift(Record& record, const PositioningAIControl& driver, float dt) const {
+  const VehicleController& car = *driver.Car;
+  const float angle = std::abs(car.VelocityAngle());
+  const bool sliding = angle > DriftStartAngle && car.CurrentSpeed() >= DriftMinSpeed;
+  if (sliding) record.TopDriftAngle = std::max(record.TopDriftAngle, angle);
+  if (!sliding) {
+    record.InDrift = false;
+    return;
+  }
+  if (!record.InDrift) {
+    record.Drifts.emplace_back();
+    record.InDrift = true;
+  }
+  Drift& drift = record.Drifts.back();
+  drift.Seconds += dt;
+  if (angle > drift.PeakAngle) {
+    drift.PeakAngle = angle;
+    const float length = driver.AIPath->Length();
+    drift.Progress = length > 0.0f ? std::fmod(driver.ProgressDistance, length) : driver.ProgressDistance;
   }
 }
 

@@ -2,7 +2,8 @@
 // Keeps the race record of every path driver in the scene, physics step by physics step: the
 // laps it completes from where it started and how long each took, how long its car spends off
 // the road (most of its grounded wheels on a ground that is not one of RoadGrounds), its top
-// speed and how many times it moved past another driver of the same path. The report reads
+// speed, how many times it moved past another driver of the same path and the drifts its car
+// went through (each slide's largest drift angle and where on the path it was). The report reads
 // these; drivers that join later (the autopilot's, a rebuilt car's) are picked up as they come.
 #include <cstdint>
 #include <vector>
@@ -24,6 +25,19 @@ class RaceMonitor : public sk::Component {
   // overtake; side by side, the order flickers without anyone passing.
   float OvertakeMargin = 2.0f;
 
+  // A slide: from the moment the car's drift angle passes DriftStartAngle at DriftMinSpeed or
+  // more until it falls back below it (or the car slows).
+  struct Drift {
+    // Where on the path the angle was largest (m along the path, within one lap).
+    float Progress = 0.0f;
+    // The largest |drift angle| of the slide (degrees) and how long it lasted (s).
+    float PeakAngle = 0.0f;
+    float Seconds = 0.0f;
+  };
+  // A car slides once its drift angle exceeds this (degrees) at this speed (m/s) or more.
+  float DriftStartAngle = 10.0f;
+  float DriftMinSpeed = 5.0f;
+
   struct Record {
     sk::Ref<PositioningAIControl> Driver;
     // Progress when the record began, and the game time then (s).
@@ -37,6 +51,10 @@ class RaceMonitor : public sk::Component {
     float TotalOffRoad = 0.0f;
     float TopSpeed = 0.0f;
     int Overtakes = 0;
+    // The largest |drift angle| seen (degrees), and every slide, the one under way last.
+    float TopDriftAngle = 0.0f;
+    std::vector<Drift> Drifts;
+    bool InDrift = false;
   };
   // One record per driver seen, in the order they were seen; a record stays when its driver
   // goes.
@@ -58,6 +76,7 @@ class RaceMonitor : public sk::Component {
 
  private:
   void AddNewDrivers();
+  void UpdateDrift(Record& record, const PositioningAIControl& driver, float dt) const;
   // Pair states of the overtake count, [i][j]: +1 i ahead of j by the margin, -1 behind by
   // it, 0 not yet apart.
   std::vector<std::vector<int8_t>> order_;

@@ -4,6 +4,8 @@
 
 #include "ai/BaseAIControl.h"
 #include "ai/PositioningAIControl.h"
+#include "ai/PursuitAIControl.h"
+#include "engine/core/VecMath.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflect.h"
@@ -62,7 +64,16 @@ nlohmann::json ReportSections::AiDrivers() {
                             {"progress", nullptr},
                             {"pathLength", nullptr},
                             {"resets", driver->Resets},
-                            {"speed", driver->Car ? driver->Car->CurrentSpeed() : 0.0f}};
+                            {"speed", driver->Car ? driver->Car->CurrentSpeed() : 0.0f},
+                            {"driftAngle", driver->Car ? driver->Car->VelocityAngle() : 0.0f}};
+    if (const auto* chaser = dynamic_cast<const PursuitAIControl*>(driver)) {
+      entry["inPursuit"] = chaser->InPursuit;
+      const sk::Rigidbody* target = chaser->TargetRB.Get();
+      entry["target"] = target ? nlohmann::json(target->GetGameObject().Name) : nlohmann::json(nullptr);
+      entry["distanceToTarget"] =
+          target ? nlohmann::json(sk::VecMath::Distance(target->Position(), chaser->GetTransform().Position()))
+                 : nlohmann::json(nullptr);
+    }
     const auto* follower = dynamic_cast<const PositioningAIControl*>(driver);
     if (follower && follower->AIPath) {
       entry["progress"] = follower->ProgressDistance;
@@ -75,6 +86,11 @@ nlohmann::json ReportSections::AiDrivers() {
       entry["offRoadTime"] = record->TotalOffRoad;
       entry["topSpeed"] = record->TopSpeed;
       entry["overtakes"] = record->Overtakes;
+      entry["topDriftAngle"] = record->TopDriftAngle;
+      nlohmann::json drifts = nlohmann::json::array();
+      for (const RaceMonitor::Drift& drift : record->Drifts)
+        drifts.push_back({{"at", drift.Progress}, {"peak", drift.PeakAngle}, {"seconds", drift.Seconds}});
+      entry["drifts"] = std::move(drifts);
     }
     drivers.push_back(std::move(entry));
   }

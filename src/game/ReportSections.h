@@ -8,8 +8,10 @@ class ReportSections {
   // first vehicle without an AI driver), or null when the scene has none.
   static nlohmann::json Player();
   // One entry per AI driver of the scene that is at work: its car's object, the driver's type,
-  // its progress and its path's length (null without a path), the resets it made and the car's
-  // speed (m/s); with a RaceMonitor in the scene also where it started, its lap times, its
-  // longest and total time off the road (s), its top speed and its overtakes.
+  // its progress and its path's length (null without a path), the resets it made, the car's
+  // speed (m/s) and drift angle (degrees, positive sliding to the right); a chaser also says
+  // whether it is chasing, whom and how far away; with a RaceMonitor in the scene also where it
+  // started, its lap times, its longest and total time off the road (s), its top speed, its
+  // overtakes, its largest drift angle and its slides (where each peaked, how far, how long).
   static nlohmann::json AiDrivers();
 };

@@ -38,18 +38,26 @@ TEST_P(AiRaceTrackTest, ThreeAiCarsAndTheAutopilotLapCleanlyAndRace) {
   EXPECT_EQ(player.rfind("Car_", 0), 0u) << player;
   const nlohmann::json& ai = r["ai"];
   ASSERT_TRUE(ai.is_array());
-  std::set<std::string> drivers;
-  for (const nlohmann::json& entry : ai) drivers.insert(entry["object"].get<std::string>());
-  EXPECT_EQ(drivers, (std::set<std::string>{player, "AI_Race_1", "AI_Race_2", "AI_Race_3"})) << ai.dump(2);
+  // The racers; the drift rival has a route of its own and the chaser waits off the road.
+  std::set<std::string> racers;
+  std::set<std::string> others;
+  for (const nlohmann::json& entry : ai)
+    (entry["kind"] == "RaceAIControl" ? racers : others).insert(entry["object"].get<std::string>());
+  EXPECT_EQ(racers, (std::set<std::string>{player, "AI_Race_1", "AI_Race_2", "AI_Race_3"})) << ai.dump(2);
+  EXPECT_EQ(others, (std::set<std::string>{"AI_Drift", "AI_Pursuit"})) << ai.dump(2);
+  // The chaser never sees the race route: a car racing round it is no prey.
+  const nlohmann::json* chaser = Entry(ai, "AI_Pursuit");
+  ASSERT_NE(chaser, nullptr);
+  EXPECT_EQ((*chaser)["inPursuit"], false);
 
   int overtakes = 0;
   for (const nlohmann::json& entry : ai) {
+    if (entry["kind"] != "RaceAIControl") continue;
     const std::string name = entry["object"];
     SCOPED_TRACE(name);
-    EXPECT_EQ(entry["kind"], "RaceAIControl");
     const double length = entry["pathLength"].get<double>();
     EXPECT_GT(length, 400.0);  // the whole route round the track, not a stub of it
-    EXPECT_EQ(length, ai[0]["pathLength"].get<double>()) << "every car follows the one route";
+    EXPECT_EQ(length, (*Entry(ai, "AI_Race_1"))["pathLength"].get<double>()) << "every racer follows the one route";
     // Three laps from where it started, each one counted by the race record too.
     EXPECT_GE(entry["progress"].get<double>(), 3.0 * length);
     EXPECT_GE(entry["progress"].get<double>() - entry["startProgress"].get<double>(), 3.0 * length);
@@ -81,8 +89,9 @@ TEST(AiRaceTrackReportTest, WithoutTheAutopilotThePlayersCarStaysParkedAndOutOfT
   EXPECT_NEAR(r["player"]["position"][0].get<double>(), -2.5, 0.1);
   EXPECT_NEAR(r["player"]["position"][2].get<double>(), 0.0, 0.1);
   const nlohmann::json& ai = r["ai"];
-  ASSERT_EQ(ai.size(), 3u) << ai.dump(2);
-  for (const char* name : {"AI_Race_1", "AI_Race_2", "AI_Race_3"}) {
+  ASSERT_EQ(ai.size(), 5u) << ai.dump(2);
+  EXPECT_EQ(Entry(ai, "Car_0"), nullptr);
+  for (const char* name : {"AI_Race_1", "AI_Race_2", "AI_Race_3", "AI_Drift"}) {
     const nlohmann::json* entry = Entry(ai, name);
     ASSERT_NE(entry, nullptr) << name;
     EXPECT_GT((*entry)["speed"].get<double>(), 5.0) << name;
@@ -127,30 +136,37 @@ TEST(AiRaceTrackReportTest, WithoutAnAiPathTheDriversAndTheAutopilotSaySoAndDriv
   auto& objects = track.Objects;
   const auto before = objects.size();
   objects.erase(std::remove_if(objects.begin(), objects.end(),
-                               [](const nlohmann::json& object) { return object.value("name", "") == "RaceRoute"; }),
+                               [](const nlohmann::json& object) {
+                                 const std::string name = object.value("name", "");
+                                 return name == "RaceRoute" || name == "DriftRoute";
+                               }),
                 objects.end());
-  ASSERT_EQ(objects.size(), before - 1);
-  // The AI cars named it as their path: now they look for the scene's first path instead.
+  ASSERT_EQ(objects.size(), before - 2);
+  // The AI cars named them as their paths: now they look for the scene's first path instead.
   int drivers = 0;
   for (auto& object : objects) {
     if (!object.contains("components")) continue;
-    for (auto& component : object["components"])
-      if (component.value("type", "") == "RaceAIControl") drivers += static_cast<int>(component.erase("AIPath"));
+    for (auto& component : object["components"]) {
+      const std::string type = component.value("type", "");
+      if (type == "RaceAIControl" || type == "DriftAIControl") drivers += static_cast<int>(component.erase("AIPath"));
+    }
   }
-  ASSERT_EQ(drivers, 3);
+  ASSERT_EQ(drivers, 4);
 
   std::string output;
   const nlohmann::json r = track.Run("--autopilot --seconds 3", output);
   ASSERT_TRUE(r.is_object());
-  // Each AI car's driver and the autopilot report the missing path once; none of them drives.
+  // Each path driver and the autopilot report the missing path once; none of them drives.
+  // (The chaser needs no path: it waits for its prey as before.)
   const nlohmann::json& errors = r["log"]["lastErrors"];
-  EXPECT_EQ(r["log"]["errors"], 4) << errors.dump();
-  EXPECT_EQ(std::count(errors.begin(), errors.end(), "AIPath not found"), 3) << errors.dump();
+  EXPECT_EQ(r["log"]["errors"], 5) << errors.dump();
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), "AIPath not found"), 4) << errors.dump();
   EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
                           [](const nlohmann::json& e) { return e.get<std::string>().find("no AI path") != std::string::npos; }),
             1)
       << errors.dump();
-  EXPECT_EQ(r["ai"], nlohmann::json::array());
+  ASSERT_EQ(r["ai"].size(), 1u) << r["ai"].dump(2);
+  EXPECT_EQ(r["ai"][0]["kind"], "PursuitAIControl");
   ASSERT_TRUE(r["player"].is_object());
   EXPECT_EQ(r["player"]["object"], "Car_0");
   EXPECT_LT(r["player"]["speed"].get<double>(), 0.05);
