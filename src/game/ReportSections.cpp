@@ -13,6 +13,7 @@
 #include "game/Autopilot.h"
 #include "game/RaceMonitor.h"
 #include "damage/CarLighting.h"
+#include "vehicle/BikeController.h"
 #include "vehicle/CarController.h"
 #include "vehicle/VehicleController.h"
 
@@ -49,6 +50,9 @@ nlohmann::json ReportSections::Player() {
       player["mainLights"] = lighting->MainLightsIsOn;
       player["turns"] = static_cast<int>(lighting->CurrentTurnsState);
     }
+    // A two-wheeler: its lean (degrees, positive leaning left) and whether it has crashed.
+    if (const auto* bike = dynamic_cast<const BikeController*>(car))
+      player["bike"] = {{"lean", bike->Roll()}, {"inCrash", bike->InCrash}};
   }
   return player;
 }

@@ -5,7 +5,8 @@
 class ReportSections {
  public:
   // The player's vehicle (the car the player rig drives, else the first "Car_..." car, else the
-  // first vehicle without an AI driver), or null when the scene has none.
+  // first vehicle without an AI driver), or null when the scene has none; a bike also gives its
+  // lean and whether it has crashed.
   static nlohmann::json Player();
   // One entry per AI driver of the scene that is at work: its car's object, the driver's type,
   // its progress and its path's length (null without a path), the resets it made, the car's

@@ -65,10 +65,13 @@ TEST_P(TrackCarTest, TheSavedCarIsDrivenFromTheStartAndTheOtherIsSwitchedOff) {
   const std::string other = "Car_" + std::to_string(1 - driven);
   ASSERT_NE(controller->PlayerCar1(), nullptr);
   EXPECT_EQ(controller->PlayerCar1()->GetGameObject().Name, name);
-  ASSERT_EQ(controller->AllCars.size(), 2u);
+  // The two authored cars, then the motorbike the scene also holds, appended.
+  ASSERT_EQ(controller->AllCars.size(), 3u);
   EXPECT_EQ(controller->AllCars[driven].Get(), controller->PlayerCar1());
   EXPECT_EQ(controller->AllCars[1 - driven]->GetGameObject().Name, other);
   EXPECT_FALSE(controller->AllCars[1 - driven]->GetGameObject().ActiveSelf());
+  EXPECT_EQ(controller->AllCars[2]->GetGameObject().Name, "Car_2");
+  EXPECT_FALSE(controller->AllCars[2]->GetGameObject().ActiveSelf());
   EXPECT_EQ(sk::GameObject::Find(other), nullptr) << "a switched-off car is not found by name";
   // The names the level logic looks for: the rig after the car, its in-play panel below it.
   sk::GameObject* rig = sk::GameObject::Find("PlayerController_" + name);
