@@ -5,6 +5,11 @@
 
 void MobileUI::Start() { GetGameObject().SetActive(sk::Input::IsMobilePlatform()); }
 
+void MobileUI::ShowLeanButtons(bool shown) {
+  for (const sk::Ref<CustomButton>& button : {LeanForwardButton, LeanBackButton})
+    if (button) button->GetGameObject().SetActive(shown);
+}
+
 void MobileUI::Reflect(sk::Reflector<MobileUI>& r) {
   r.Base<Singleton<MobileUI>>();
   r.Field("LeftButton", &MobileUI::LeftButton);
@@ -13,6 +18,8 @@ void MobileUI::Reflect(sk::Reflector<MobileUI>& r) {
   r.Field("BrakeButton", &MobileUI::BrakeButton);
   r.Field("BoostButton", &MobileUI::BoostButton);
   r.Field("HandBrakeButton", &MobileUI::HandBrakeButton);
+  r.Field("LeanForwardButton", &MobileUI::LeanForwardButton);
+  r.Field("LeanBackButton", &MobileUI::LeanBackButton);
   r.Field("LeftTurnButton", &MobileUI::LeftTurnButton);
   r.Field("RightTurnButton", &MobileUI::RightTurnButton);
   r.Field("AlarmButton", &MobileUI::AlarmButton);

@@ -18,6 +18,10 @@ class MobileUI : public Singleton<MobileUI> {
   sk::Ref<CustomButton> BrakeButton;
   sk::Ref<CustomButton> BoostButton;
   sk::Ref<CustomButton> HandBrakeButton;
+  // Held buttons of two-wheelers: the rider leans forwards (Pitch +1) or back (Pitch −1). They
+  // are shown only while the bound vehicle is a bike.
+  sk::Ref<CustomButton> LeanForwardButton;
+  sk::Ref<CustomButton> LeanBackButton;
   // Click buttons.
   sk::Ref<sk::Button> LeftTurnButton;
   sk::Ref<sk::Button> RightTurnButton;
@@ -31,6 +35,8 @@ class MobileUI : public Singleton<MobileUI> {
 
   // Shows the panel on mobile platforms and hides it elsewhere.
   void Start() override;
+  // Shows or hides the lean buttons (the player input does, as it binds to a vehicle).
+  void ShowLeanButtons(bool shown);
 
   static void Reflect(sk::Reflector<MobileUI>& r);
 };

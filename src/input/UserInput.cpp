@@ -15,6 +15,7 @@
 #include "engine/ui/EventSystem.h"
 #include "input/CustomButton.h"
 #include "input/MobileUI.h"
+#include "vehicle/BikeController.h"
 #include "vehicle/CarController.h"
 #include "vehicle/VehicleController.h"
 
@@ -37,6 +38,8 @@ bool UserInput::Initialize(VehicleController* vehicle) {
   } else {
     CarLighting = nullptr;
   }
+  // The rider's lean buttons are there for two-wheelers only.
+  if (MobileUI* panel = Panel()) panel->ShowLeanButtons(dynamic_cast<BikeController*>(vehicle) != nullptr);
   return IsInitialized;
 }
 
@@ -130,8 +133,14 @@ void UserInput::Update() {
     TargetHorizontal = sk::Input::GetAxis("Horizontal");
   }
 
-  // 6. Pitch as it reads.
-  pitch_ = sk::Input::GetAxis("Pitch");
+  // 6. Pitch: the lean buttons (forwards wins), else the axis as it reads.
+  if (panel && Held(panel->LeanForwardButton)) {
+    pitch_ = 1.0f;
+  } else if (panel && Held(panel->LeanBackButton)) {
+    pitch_ = -1.0f;
+  } else {
+    pitch_ = sk::Input::GetAxis("Pitch");
+  }
 
   // 7. Car commands, only with a car.
   if (Car) {

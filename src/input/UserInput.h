@@ -32,7 +32,8 @@ class UserInput : public InitializePlayer, public CarControlValues {
   float CameraRotateSensitivity = 1.0f;
 
   // The driver values (CarControlValues) are the latest frame's: Horizontal is smoothed toward
-  // TargetHorizontal, Pitch is the "Pitch" axis as it reads.
+  // TargetHorizontal, Pitch is the touch panel's lean buttons or else the "Pitch" axis as it
+  // reads.
 
   // --- camera view drag (read by the player camera) --------------------------------------------
   // The player is dragging the view now.
@@ -59,7 +60,8 @@ class UserInput : public InitializePlayer, public CarControlValues {
 
   // --- operations ----------------------------------------------------------------------------
   // The base binding, then the car's lighting, and this input becomes the car's driver unless a
-  // positioning AI driver on the car is in charge. May be called again with the same car.
+  // positioning AI driver on the car is in charge; the touch panel shows its lean buttons for a
+  // bike and hides them otherwise. May be called again with the same car.
   bool Initialize(VehicleController* vehicle) override;
   // Turn signals and hazard lights through the car's lighting (nothing without one).
   void OnLeftTurn();

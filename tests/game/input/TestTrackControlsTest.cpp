@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/store/Store.h"
 #include "input/Menu.h"
+#include "vehicle/BikeController.h"
 #include "vehicle/VehicleController.h"
 
 namespace inputtest {
@@ -31,11 +32,12 @@ class TestTrackControls : public ::testing::Test {
     sk::Resources::Clear();
   }
 
-  // Loads the track and runs its first frame; returns the player's input bound to Car_0.
-  UserInput* Load(InputWorld& w) {
+  // Loads the track (or another scene) and runs its first frame; returns the player's input
+  // bound to Car_0.
+  UserInput* Load(InputWorld& w, const std::string& scene = "test_track") {
     auto& scenes = w.engine.AddModule<sk::SceneManager>();
     EXPECT_TRUE(scenes.LoadBuildList());
-    EXPECT_TRUE(scenes.LoadSceneNow(scenes.IndexOf("test_track"))) << scenes.LastError();
+    EXPECT_TRUE(scenes.LoadSceneNow(scenes.IndexOf(scene))) << scenes.LastError();
     w.Frame();
     sk::GameObject* rig = sk::GameObject::Find("PlayerController_Car_0");
     EXPECT_NE(rig, nullptr);
@@ -118,6 +120,48 @@ TEST_F(TestTrackControls, OnDesktopThePanelIsHiddenAndTheKeysDrive) {
   EXPECT_FLOAT_EQ(user->Acceleration(), 1.0f);
   EXPECT_GT(user->Car->CurrentSpeed(), 3.0f);
   w.Key(SDLK_w, false);
+  EXPECT_TRUE(capture.Errors().empty()) << capture.Errors().front();
+}
+
+TEST_F(TestTrackControls, OnAPhoneTheLeanButtonsAreThereForTheBikeOnlyAndShiftTheRidersWeight) {
+  // The sports car of the test track: no lean buttons.
+  {
+    InputWorld w(/*mobile=*/true);
+    ASSERT_NE(Load(w), nullptr);
+    MobileUI* panel = MobileUI::Instance.Get();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->LeanForwardButton && panel->LeanBackButton);
+    EXPECT_FALSE(panel->LeanForwardButton->GetGameObject().ActiveInHierarchy());
+    EXPECT_FALSE(panel->LeanBackButton->GetGameObject().ActiveInHierarchy());
+  }
+  // The motorbike: both shown; holding one leans the rider that way, forwards winning.
+  InputWorld w(/*mobile=*/true);
+  UserInput* user = Load(w, "bike_test");
+  ASSERT_NE(user, nullptr);
+  auto* bike = dynamic_cast<BikeController*>(user->Car.Get());
+  ASSERT_NE(bike, nullptr);
+  MobileUI* panel = MobileUI::Instance.Get();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->LeanForwardButton->GetGameObject().ActiveInHierarchy());
+  EXPECT_TRUE(panel->LeanBackButton->GetGameObject().ActiveInHierarchy());
+  w.Frames(50);  // settled on its wheels
+  EXPECT_FLOAT_EQ(user->Pitch(), 0.0f);
+
+  // (Within a centimetre: the wheels of a bike at rest stand a few millimetres apart in height,
+  // which moves the shifted weight that share back towards COM.)
+  w.FingerDown(1, CenterOf(panel->LeanBackButton.Get()));
+  w.Frames(3);
+  EXPECT_FLOAT_EQ(user->Pitch(), -1.0f);
+  EXPECT_LT(sk::VecMath::Distance(bike->RB()->CenterOfMass(), bike->RearComPosition->LocalPosition()), 0.01f);
+  w.FingerDown(2, CenterOf(panel->LeanForwardButton.Get()));
+  w.Frames(3);
+  EXPECT_FLOAT_EQ(user->Pitch(), 1.0f);
+  EXPECT_LT(sk::VecMath::Distance(bike->RB()->CenterOfMass(), bike->FrontComPosition->LocalPosition()), 0.01f);
+  w.FingerUp(1, CenterOf(panel->LeanBackButton.Get()));
+  w.FingerUp(2, CenterOf(panel->LeanForwardButton.Get()));
+  w.Frames(3);
+  EXPECT_FLOAT_EQ(user->Pitch(), 0.0f);
+  EXPECT_LT(sk::VecMath::Distance(bike->RB()->CenterOfMass(), bike->COM->LocalPosition()), 1e-4f);
   EXPECT_TRUE(capture.Errors().empty()) << capture.Errors().front();
 }
 
