@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btShapeHull.h>
+#include <LinearMath/btConvexHullComputer.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
@@ -13,14 +14,6 @@
 namespace sk {
 
 SK_REGISTER_TYPE(MeshCollider);
-
-// Bullet's view of the triangles: its own copy of the data, and the tree built over it once.
-struct MeshCollider::MeshData {
-  std::vector<btScalar> positions;
-  std::vector<int> indices;
-  btTriangleIndexVertexArray triangles;
-  std::unique_ptr<btBvhTriangleMeshShape> tree;
-};
 
 void MeshCollider::Reflect(Reflector<MeshCollider>& r) {
   r.Base<Collider>();
@@ -57,6 +50,14 @@ void MeshCollider::SetConvex(bool convex) {
 
 namespace {
 
+// Bullet's view of the triangles: its own copy of the data, and the tree built over it once.
+struct TriangleData {
+  std::vector<btScalar> positions;
+  std::vector<int> indices;
+  btTriangleIndexVertexArray triangles;
+  std::unique_ptr<btBvhTriangleMeshShape> tree;
+};
+
 // Keeps the data a shape points into alive for as long as the shape.
 template <typename Base>
 struct Owning : Base {
@@ -66,18 +67,57 @@ struct Owning : Base {
   std::shared_ptr<void> keep_;
 };
 
+// Exact triangles, for static geometry: one tree over the unscaled mesh, scaled by a wrapper.
+std::unique_ptr<btCollisionShape> TriangleTree(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
+                                               const Vec3& scale) {
+  auto data = std::make_shared<TriangleData>();
+  data->positions.reserve(vertices.size() * 3);
+  for (const Vec3& v : vertices) {
+    data->positions.push_back(v.x);
+    data->positions.push_back(v.y);
+    data->positions.push_back(v.z);
+  }
+  data->indices = indices;
+  btIndexedMesh part;
+  part.m_numTriangles = static_cast<int>(data->indices.size() / 3);
+  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(data->indices.data());
+  part.m_triangleIndexStride = 3 * sizeof(int);
+  part.m_numVertices = static_cast<int>(vertices.size());
+  part.m_vertexBase = reinterpret_cast<const unsigned char*>(data->positions.data());
+  part.m_vertexStride = 3 * sizeof(btScalar);
+  part.m_indexType = PHY_INTEGER;
+  part.m_vertexType = sizeof(btScalar) == 8 ? PHY_DOUBLE : PHY_FLOAT;
+  data->triangles.addIndexedMesh(part, PHY_INTEGER);
+  data->tree = std::make_unique<btBvhTriangleMeshShape>(&data->triangles, true, true);
+  btBvhTriangleMeshShape* tree = data->tree.get();
+  return std::make_unique<Owning<btScaledBvhTriangleMeshShape>>(std::shared_ptr<void>(data), tree, bullet::ToBt(scale));
+}
+
+// The surface of the points' convex hull as triangles (each face a fan); empty when the points
+// span no volume.
+void HullTriangles(const std::vector<Vec3>& points, std::vector<Vec3>& vertices, std::vector<int>& indices) {
+  btConvexHullComputer hull;
+  hull.compute(&points[0].x, static_cast<int>(sizeof(Vec3)), static_cast<int>(points.size()), 0, 0);
+  for (int i = 0; i < hull.vertices.size(); ++i) vertices.push_back(bullet::ToVec3(hull.vertices[i]));
+  for (int f = 0; f < hull.faces.size(); ++f) {
+    const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+    const btConvexHullComputer::Edge* edge = first->getNextEdgeOfFace();
+    int previous = edge->getSourceVertex();
+    for (edge = edge->getNextEdgeOfFace(); edge != first; edge = edge->getNextEdgeOfFace()) {
+      const int next = edge->getSourceVertex();
+      indices.insert(indices.end(), {first->getSourceVertex(), previous, next});
+      previous = next;
+    }
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& scale, bool forBody) {
-  if (vertices_.empty() || indices_.size() < 3) return nullptr;
-  const bool valid = indices_.size() % 3 == 0 &&
-                     std::all_of(indices_.begin(), indices_.end(), [this](uint32_t i) { return i < vertices_.size(); });
-  if (!valid) {
-    Log::Error("[{0}] MeshCollider: the triangle indices do not fit the vertices; no shape", Name());
-    return nullptr;
-  }
-  if (forBody || convex_) {
-    if (forBody && !convex_ && !warned_) {
+  if (vertices_.empty()) return nullptr;
+  if (forBody) {
+    // A hull needs only the points: a convex mesh may be given without triangles.
+    if (!convex_ && !warned_) {
       Log::Warning("[{0}] MeshCollider on a Rigidbody collides as its convex hull (set Convex)", Name());
       warned_ = true;
     }
@@ -96,28 +136,28 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& scale, b
     hull->setMargin(0.01f);
     return hull;
   }
-  // Exact triangles for static geometry: one tree over the unscaled mesh, scaled by a wrapper.
-  auto data = std::make_shared<MeshData>();
-  data->positions.reserve(vertices_.size() * 3);
-  for (const Vec3& v : vertices_) {
-    data->positions.push_back(v.x);
-    data->positions.push_back(v.y);
-    data->positions.push_back(v.z);
+  if (convex_) {
+    // Static and convex (a ramp, a kerb): the hull's own faces as exact triangles, so wheels'
+    // rays and bodies meet its surface to the millimetre, as they meet any static mesh. (Bullet's
+    // general convex tests would let a large hull's faces slip by a tolerance that grows with
+    // its size.)
+    std::vector<Vec3> points;
+    std::vector<int> triangles;
+    HullTriangles(vertices_, points, triangles);
+    if (triangles.empty()) {
+      Log::Error("[{0}] MeshCollider: the {1} points span no volume; no shape", Name(), vertices_.size());
+      return nullptr;
+    }
+    return TriangleTree(points, triangles, scale);
   }
-  data->indices.assign(indices_.begin(), indices_.end());
-  btIndexedMesh part;
-  part.m_numTriangles = static_cast<int>(data->indices.size() / 3);
-  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(data->indices.data());
-  part.m_triangleIndexStride = 3 * sizeof(int);
-  part.m_numVertices = static_cast<int>(vertices_.size());
-  part.m_vertexBase = reinterpret_cast<const unsigned char*>(data->positions.data());
-  part.m_vertexStride = 3 * sizeof(btScalar);
-  part.m_indexType = PHY_INTEGER;
-  part.m_vertexType = sizeof(btScalar) == 8 ? PHY_DOUBLE : PHY_FLOAT;
-  data->triangles.addIndexedMesh(part, PHY_INTEGER);
-  data->tree = std::make_unique<btBvhTriangleMeshShape>(&data->triangles, true, true);
-  btBvhTriangleMeshShape* tree = data->tree.get();
-  return std::make_unique<Owning<btScaledBvhTriangleMeshShape>>(std::shared_ptr<void>(data), tree, bullet::ToBt(scale));
+  if (indices_.size() < 3) return nullptr;
+  const bool valid = indices_.size() % 3 == 0 &&
+                     std::all_of(indices_.begin(), indices_.end(), [this](uint32_t i) { return i < vertices_.size(); });
+  if (!valid) {
+    Log::Error("[{0}] MeshCollider: the triangle indices do not fit the vertices; no shape", Name());
+    return nullptr;
+  }
+  return TriangleTree(vertices_, std::vector<int>(indices_.begin(), indices_.end()), scale);
 }
 
 float MeshCollider::Volume(const Vec3& scale) const {

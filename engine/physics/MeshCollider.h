@@ -3,6 +3,7 @@
 // three per triangle. Static meshes collide as the exact triangles (a bounding-volume tree);
 // on a body the mesh collides as its convex hull, which Convex asks for explicitly (a concave
 // mesh on a body is hulled too, with a warning, since moving concave meshes are not supported).
+// A convex mesh needs only its vertices: static, it collides as the exact faces of their hull.
 #include <cstdint>
 #include <vector>
 
@@ -31,7 +32,6 @@ class MeshCollider : public Collider {
   float Volume(const Vec3& scale) const override;
 
  private:
-  struct MeshData;
   std::vector<Vec3> vertices_;
   std::vector<uint32_t> indices_;
   bool convex_ = false;

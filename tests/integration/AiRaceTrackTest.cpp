@@ -174,11 +174,12 @@ TEST(AiRaceTrackReportTest, WithoutAnAiPathTheDriversAndTheAutopilotSaySoAndDriv
 
 TEST(AiRaceTrackReportTest, ACarStartingOnTheGrassIsOffTheRoadUntilItReachesTheStartPad) {
   // The pickup starts 20 m out on the grass beside the start pad (whose edge is at x = -40),
-  // level with the others; they start on the pad.
+  // 20 m behind the others, so its way to them passes behind the jump standing on the pad's
+  // west half (z from -16.5 to 12); they start on the pad.
   EditedTrack track;
   nlohmann::json* pickup = track.Find("AI_Race_2");
   ASSERT_NE(pickup, nullptr);
-  (*pickup)["position"] = {-60.0, 0.07, -10.0};
+  (*pickup)["position"] = {-60.0, 0.07, -30.0};
 
   std::string output;
   const nlohmann::json r = track.Run("--seconds 15 --seed 1", output);

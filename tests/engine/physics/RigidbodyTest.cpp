@@ -422,6 +422,51 @@ TEST(ColliderTest, StaticTriangleMeshCatchesABall) {
   EXPECT_NEAR(ball->GetTransform().Position().y, 1.5f, 0.02f);
 }
 
+TEST(ColliderTest, AStaticConvexWedgeGivenByItsPointsIsSolidForRaysAndBodies) {
+  // A ramp as scenes describe it: the six corners of a wedge 8 m wide, 9 m long, rising 2.5 m
+  // towards +z, convex, with no triangles, its low edge on the ground. The slope rises 2.5 / 9
+  // per metre, so a ray straight down 3 m past the middle meets it at 1.25 + 3 · 2.5 / 9; rays
+  // past its side and beyond its tall end miss.
+  PhysicsScene s;
+  GameObject* ramp = GameObject::Create("Ramp");
+  ramp->GetTransform().SetPosition(Vec3(0, 1.25f, 0));
+  auto* mesh = ramp->AddComponent<MeshCollider>();
+  ASSERT_TRUE(mesh->SetMesh({Vec3(-4, -1.25f, -4.5f), Vec3(4, -1.25f, -4.5f), Vec3(-4, -1.25f, 4.5f),
+                             Vec3(4, -1.25f, 4.5f), Vec3(-4, 1.25f, 4.5f), Vec3(4, 1.25f, 4.5f)},
+                            {}));
+  mesh->SetConvex(true);
+  struct Ray {
+    Vec3 From;
+    bool Hits;
+    float Height;
+  };
+  const Ray rays[] = {{Vec3(0, 10, 3), true, 1.25f + 3.0f * 2.5f / 9.0f},
+                      {Vec3(3.5f, 10, -4.0f), true, 0.5f * 2.5f / 9.0f},
+                      {Vec3(-2, 10, 0), true, 1.25f},
+                      {Vec3(4.5f, 10, 0), false, 0.0f},
+                      {Vec3(0, 10, 5.0f), false, 0.0f}};
+  for (const Ray& ray : rays) {
+    RaycastHit hit;
+    const bool hits = s.world.Raycast(ray.From, Vec3(0, -1, 0), 20, PhysicsWorld::AllLayers, hit);
+    EXPECT_EQ(hits, ray.Hits) << ray.From.x << ", " << ray.From.z;
+    if (hits && ray.Hits) {
+      EXPECT_NEAR(hit.Point.y, ray.Height, 1e-3f) << ray.From.x << ", " << ray.From.z;
+      EXPECT_EQ(hit.HitCollider.Get(), mesh);
+    }
+  }
+  // A crate dropped onto the slope lands on it: it sits (or slides) on the surface, its centre
+  // about half its size above the slope (0.52 m straight up when it lies flat on it), not on the
+  // ground below.
+  s.Floor(0.0f);
+  GameObject* crate = s.Box("Crate", Vec3(0, 4, -1), Vec3(1), 1.0f);
+  s.Seconds(1.0);
+  const Vec3 at = crate->GetTransform().Position();
+  ASSERT_GT(at.z, -4.0f);
+  const float slope = (at.z + 4.5f) * 2.5f / 9.0f;
+  EXPECT_GT(at.y, slope + 0.4f);
+  EXPECT_LT(at.y, slope + 0.8f);
+}
+
 TEST(TerrainColliderTest, HeightFieldMatchesTheTerrainsSampledHeights) {
   // A 64 m × 64 m terrain with a 17 × 17 grid of bumpy heights: rays straight down meet the
   // collider where Terrain::SampleHeight says the surface is.
