@@ -58,16 +58,25 @@ void TrailerController::CreateJoint(CarController& car) {
                    GetGameObject().Name, car.GetGameObject().Name);
     return;
   }
-  // The physics places the joint at the next step, from how both bodies stand then: that is
-  // its rest pose, about which the trailer swings within the angular limits.
+  // Both hitch points in their own bodies' frames, and the slack between them, as the two
+  // stand now.
+  const sk::Vec3 carHitch = car.TrailerConnectorPosition->Position();
+  const sk::Vec3 trailerHitch = TrailerConnectorPosition->Position();
+  const sk::Vec3 carAnchor = car.GetTransform().InverseTransformPoint(carHitch);
+  const sk::Vec3 trailerAnchor = GetTransform().InverseTransformPoint(trailerHitch);
+  // The joint's rest pose, about which the trailer swings within its angular limits, is the
+  // trailer lined up with the car: the trailer stands turned like the car while the joint takes
+  // its frames, and goes back to how it really stands afterwards. (Taken from the trailer's own
+  // turn instead, a trailer hitched at an angle would swing unevenly, further to one side.)
+  sk::Transform& transform = GetTransform();
+  const sk::Quat rotation = transform.Rotation();
+  transform.SetRotation(car.GetTransform().Rotation());
   sk::ConfigurableJoint* joint = GetGameObject().AddComponent<sk::ConfigurableJoint>();
   joint->SetConfiguredInWorldSpace(false);
   joint->SetConnectedBody(car.RB());
   joint->SetAutoConfigureConnectedAnchor(false);
-  const sk::Vec3 carHitch = car.TrailerConnectorPosition->Position();
-  const sk::Vec3 trailerHitch = TrailerConnectorPosition->Position();
-  joint->SetConnectedAnchor(car.GetTransform().InverseTransformPoint(carHitch));
-  joint->SetAnchor(GetTransform().InverseTransformPoint(trailerHitch));
+  joint->SetConnectedAnchor(carAnchor);
+  joint->SetAnchor(trailerAnchor);
   JointConfig.ApplyTo(*joint);
   // The slack: the hitch points may be apart when hitching; the limit starts there and is
   // pulled in step by step.
@@ -77,6 +86,7 @@ void TrailerController::CreateJoint(CarController& car) {
   const float reducedMass = RB()->Mass() * car.RB()->Mass() / (RB()->Mass() + car.RB()->Mass());
   joint->SetLinearLimitSpring(sk::SoftJointLimitSpring{SlackSpring, 2.0f * std::sqrt(SlackSpring * reducedMass)});
   joint->SetEnableCollision(false);
+  transform.SetRotation(rotation);
   ConfigurableJoint = joint;
 }
 

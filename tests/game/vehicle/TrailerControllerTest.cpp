@@ -325,6 +325,39 @@ TEST_F(TrailerTest, AHitchWithoutTheCarsHitchPointFallsOffAtOnce) {
   EXPECT_EQ(trailer->GetComponent<sk::ConfigurableJoint>(), nullptr);
 }
 
+// A trailer hitched while it stands turned 60 degrees from the car swings about the car's line,
+// not about its own: right after hitching the joint reads the 60 degrees it is turned (so the
+// ±100 degree limits lie evenly either side of the car), and pulled straight it ends up behind
+// the car with the joint back near 0.
+TEST_F(TrailerTest, ATrailerHitchedAtAnAngleSwingsAboutTheCarsLine) {
+  CarController* car = scene.Car();
+  const sk::Vec3 carHitch = car->TrailerConnectorPosition->Position();
+  // Turned 60 degrees to the right about its own hitch, which sits 2.2 m ahead of its centre.
+  const sk::Quat turn = sk::VecMath::AngleAxis(60.0f, sk::VecMath::Up);
+  const sk::Vec3 centre = carHitch - turn * sk::Vec3(0.0f, 0.0f, 2.2f);
+  TrailerController* trailer = scene.Trailer(sk::Vec3(centre.x, 0.0f, centre.z), [](sk::Json& d) {
+    d["rotation"] = {0.0f, 60.0f, 0.0f};
+  });
+  ASSERT_NE(trailer, nullptr);
+  scene.Steps(2);
+  trailer->ConnectVehicle(car);
+  scene.Steps(1);
+  ASSERT_TRUE(trailer->ConfigurableJoint);
+  const sk::Vec3 angles = trailer->ConfigurableJoint->Angles();
+  EXPECT_NEAR(std::fabs(angles.x), 60.0f, 3.0f) << "the joint's rest pose is the trailer lined up with the car";
+  EXPECT_NEAR(angles.y, 0.0f, 3.0f);
+  EXPECT_NEAR(angles.z, 0.0f, 3.0f);
+  // The trailer stands as it stood; only the joint's frames were taken from the car's turn.
+  EXPECT_NEAR(HeadingDifference(Heading(trailer->GetTransform()), Heading(car->GetTransform())), 60.0f, 2.0f);
+
+  // Pulled ahead slowly, the trailer comes round behind the car.
+  scene.Driver->Throttle = 0.4f;
+  scene.Seconds(8.0);
+  EXPECT_TRUE(trailer->ConfigurableJoint) << "the hitch held";
+  EXPECT_LT(std::fabs(HeadingDifference(Heading(trailer->GetTransform()), Heading(car->GetTransform()))), 10.0f);
+  EXPECT_LT(std::fabs(trailer->ConfigurableJoint->Angles().x), 10.0f);
+}
+
 // Towing for real: the car pulls away with the trailer, turns 90 degrees to the right at
 // about 8 m/s, straightens, and brakes to a stop. The hitch holds all the way, the hitch points
 // stay together, the trailer ends up behind the car heading its way, and its wheels brake with
