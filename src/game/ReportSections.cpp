@@ -39,11 +39,15 @@ nlohmann::json ReportSections::Player() {
                            {"euler", Triple(transform.EulerAngles())},
                            {"speed", vehicle->CurrentSpeed()},
                            {"speedInHour", vehicle->SpeedInHour()},
-                           {"grounded", vehicle->VehicleIsGrounded()}};
+                           {"grounded", vehicle->VehicleIsGrounded()},
+                           // Degrees between heading and travel, positive sliding to the right
+                           // (0 below 1 m/s, where the direction of travel means little).
+                           {"slipAngle", vehicle->CurrentSpeed() >= 1.0f ? vehicle->VelocityAngle() : 0.0f}};
   if (const auto* car = dynamic_cast<const CarController*>(vehicle)) {
-    // What the driver last did with the car: gear (-1 reverse, 0 neutral), the towed trailer's
-    // object, and the lights.
+    // What the driver last did with the car: gear (-1 reverse, 0 neutral), engine speed, the
+    // towed trailer's object, and the lights.
     player["gear"] = car->CurrentGear();
+    player["rpm"] = car->EngineRPM;
     const auto* trailer = dynamic_cast<const sk::Component*>(car->ConnectedTrailer());
     player["trailer"] = trailer ? nlohmann::json(trailer->GetGameObject().Name) : nlohmann::json(nullptr);
     if (const auto* lighting = car->GetGameObject().GetComponent<CarLighting>()) {

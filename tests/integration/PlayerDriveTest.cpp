@@ -71,6 +71,10 @@ TEST(PlayerDriveTest, NextCarGivesThePickupWhichHitchesAndTowsTheTrailer) {
   EXPECT_NEAR(Component(player, "position", 0), 2.5, 1.0) << player.dump();
   EXPECT_GT(player["speed"].get<double>(), 2.0);
   EXPECT_GE(player["gear"].get<int>(), 1);
+  // Pulling in gear, the engine runs above the pickup's idle of 750 rpm, and towing straight
+  // the car travels where it points.
+  EXPECT_GT(player["rpm"].get<double>(), 750.0) << player.dump();
+  EXPECT_LT(std::fabs(player["slipAngle"].get<double>()), 10.0) << player.dump();
 }
 
 TEST(PlayerDriveTest, ResetKeyRebuildsThePickupWhereItStoodUnhitched) {
