@@ -117,8 +117,18 @@ float CarController::GearRatio(int gear) const {
 
 void CarController::SetGear(int gear) {
   if (gear == _CurrentGear) return;
+  lastChangeDirection_ = gear > _CurrentGear ? 1 : -1;
+  lastChangeTouchedReverse_ = gear < 0 || _CurrentGear < 0;
+  SinceGearChange = 0.0f;
   _CurrentGear = gear;
   ActionExtentions::SafeInvoke(OnChangeGearAction, gear);
+}
+
+bool CarController::AutomaticChangeAllowed(int gear) const {
+  if (gear == _CurrentGear || lastChangeDirection_ == 0) return true;
+  if (SinceGearChange >= Gearbox.ShiftHoldTime) return true;
+  const int direction = gear > _CurrentGear ? 1 : -1;
+  return direction == lastChangeDirection_ && gear >= 0 && !lastChangeTouchedReverse_;
 }
 
 void CarController::NextGear() {
@@ -267,6 +277,7 @@ void CarController::UpdateTransmission(float dt) {
   }
 
   if (ChangeGearTimer > 0.0f) CountDown(ChangeGearTimer, dt);
+  SinceGearChange += dt;
   if (ChangeGearTimer > 0.0f || !Gearbox.AutomaticGearBox) return;
 
   // Automatic gearbox.
@@ -281,25 +292,30 @@ void CarController::UpdateTransmission(float dt) {
   }
   const float rollSign = rpmSum >= 0.0f ? 1.0f : -1.0f;
 
+  // Up and down through the forward gears; neither while a drive wheel spins or slides, and
+  // neither back the other way within the hold time.
   if (grounded && !slipping && EngineRPM > Engine.RPMToNextGear && _CurrentGear >= 0 && _CurrentGear < HighestGear()) {
-    NextGear();
+    if (AutomaticChangeAllowed(_CurrentGear + 1)) NextGear();
   } else if (_CurrentGear >= 1 && (_CurrentGear > 1 || EngineRPM + 10.0f <= Engine.MinRPM)) {
     // The engine speed a gear lower; below the up-shift speed (with a margin) it is worth it.
     const float ratio = GearRatio(_CurrentGear);
     const float lower = ratio != 0.0f ? EngineRPM / ratio * GearRatio(_CurrentGear - 1) : 0.0f;
-    if (Engine.RPMToNextGear > lower + Engine.RPMToPrevGearDiff) PrevGear();
+    if (Engine.RPMToNextGear > lower + Engine.RPMToPrevGearDiff && !slipping &&
+        AutomaticChangeAllowed(_CurrentGear - 1))
+      PrevGear();
   }
 
   // Neutral, reverse and first gear follow the pedals. In neutral only the pedals engage a
   // gear (choosing neutral again in the same step would undo the reverse the brake asks for).
   const int gear = _CurrentGear;
   if (gear == 0) {
-    if (CurrentBrake > 0.0f)
-      SetGear(-1);
-    else if (CurrentAcceleration > 0.0f && HighestGear() >= 1)
+    if (CurrentBrake > 0.0f) {
+      if (AutomaticChangeAllowed(-1)) SetGear(-1);
+    } else if (CurrentAcceleration > 0.0f && HighestGear() >= 1 && AutomaticChangeAllowed(1)) {
       SetGear(1);
+    }
   } else if (sk::Mathf::Approximately(CurrentAcceleration, 0.0f) &&
-             ((gear < 0 && rollSign > 0.0f) || VehicleDirection() == 0)) {
+             ((gear < 0 && rollSign > 0.0f) || VehicleDirection() == 0) && AutomaticChangeAllowed(0)) {
     SetGear(0);
   }
 }

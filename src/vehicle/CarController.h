@@ -97,6 +97,8 @@ class CarController : public VehicleController {
   sk::Event<int> OnChangeGearAction;
   // Time left in the gear change under way (s).
   float ChangeGearTimer = 0.0f;
+  // Time since the gear last changed (s), for the automatic box's patience.
+  float SinceGearChange = 0.0f;
   // Overall ratio of every gear, see above.
   std::vector<float> AllGearsRatio;
   // The wheels with DriveWheel set, in the order of Wheels.
@@ -154,6 +156,8 @@ class CarController : public VehicleController {
   void HelpAngularVelocity();
   // Sets the gear, raising OnChangeGearAction when it changes.
   void SetGear(int gear);
+  // Whether the automatic box may change to `gear` now (GearboxConfig::ShiftHoldTime).
+  bool AutomaticChangeAllowed(int gear) const;
   // The overall ratio of a gear (0 for a gear the box does not have).
   float GearRatio(int gear) const;
 
@@ -170,6 +174,10 @@ class CarController : public VehicleController {
 
   InterfaceRef<ICarControl> carControl_;
   int _CurrentGear = 0;
+  // The last change: its direction (+1 up, −1 down, 0 none yet) and whether it went into or out
+  // of reverse.
+  int lastChangeDirection_ = 0;
+  bool lastChangeTouchedReverse_ = false;
   bool canConnectTrailer_ = false;
   InterfaceRef<ITrailer> connectedTrailer_;
   InterfaceRef<ITrailer> nearestTrailer_;
