@@ -1,4 +1,4 @@
-// The two car templates driven on a flat road with the automatic gearbox: full throttle from
+// The car templates driven on a flat road with the automatic gearbox: full throttle from
 // rest through the gears to top speed, braking back to rest and neutral, and reversing.
 #include <gtest/gtest.h>
 
@@ -122,7 +122,9 @@ INSTANTIATE_TEST_SUITE_P(Templates, CarAcceleration,
                              AccelerationCase{"SportsCar.json", false, 6, 5.0, 8.0, 190.0f, 215.0f},
                              AccelerationCase{"Pickup.json", false, 5, 8.0, 13.0, 145.0f, 175.0f},
                              AccelerationCase{"templates/cars/SportsCar.json", true, 6, 5.0, 8.0, 190.0f, 215.0f},
-                             AccelerationCase{"templates/cars/Pickup.json", true, 5, 8.0, 13.0, 145.0f, 175.0f}),
+                             AccelerationCase{"templates/cars/Pickup.json", true, 5, 8.0, 13.0, 145.0f, 175.0f},
+                             AccelerationCase{"templates/cars/RallyHatch.json", true, 6, 3.5, 6.0, 170.0f, 200.0f},
+                             AccelerationCase{"templates/cars/GTCoupe.json", true, 6, 4.5, 7.5, 270.0f, 310.0f}),
                          [](const auto& info) {
                            std::string name = info.param.Fixture;
                            name = name.substr(name.rfind('/') + 1);

@@ -1,4 +1,4 @@
-// The game's vehicle templates (the two cars and the trailer) as the scenes build them: each
+// The game's vehicle templates (the cars and the trailer) as the scenes build them: each
 // one, dropped onto a flat floor, comes to rest on all its wheels, with its references wired
 // (wheels, lights and their light sources, engine part, hitch).
 #include <gtest/gtest.h>
@@ -111,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
     Templates, VehicleTemplatesTest,
     ::testing::Values(TemplateCase{"templates/cars/SportsCar.json", 4, 6, 2, true, false, {2, 2, 2, 2, 1}},
                       TemplateCase{"templates/cars/Pickup.json", 4, 5, 4, false, true, {2, 2, 2, 2, 1}},
+                      TemplateCase{"templates/cars/RallyHatch.json", 4, 6, 4, true, false, {2, 2, 2, 2, 1}},
+                      TemplateCase{"templates/cars/GTCoupe.json", 4, 6, 2, true, false, {2, 2, 2, 2, 1}},
                       TemplateCase{"templates/Trailer.json", 2, 0, 0, false, false, {0, 2, 1, 1, 1}}),
     [](const ::testing::TestParamInfo<TemplateCase>& info) {
       const std::string path = info.param.Path;
