@@ -62,16 +62,17 @@ TEST_P(TrackCarTest, TheSavedCarIsDrivenFromTheStartAndTheOtherIsSwitchedOff) {
 
   const int driven = saved.value_or(0);
   const std::string name = "Car_" + std::to_string(driven);
-  const std::string other = "Car_" + std::to_string(1 - driven);
+  const std::string other = driven == 0 ? "Car_1" : "Car_0";
   ASSERT_NE(controller->PlayerCar1(), nullptr);
   EXPECT_EQ(controller->PlayerCar1()->GetGameObject().Name, name);
-  // The two authored cars, then the motorbike the scene also holds, appended.
-  ASSERT_EQ(controller->AllCars.size(), 3u);
+  // The authored cars, one per vehicle index: the four cars and the motorbike; all but the
+  // driven one switched off.
+  ASSERT_EQ(controller->AllCars.size(), 5u);
   EXPECT_EQ(controller->AllCars[driven].Get(), controller->PlayerCar1());
-  EXPECT_EQ(controller->AllCars[1 - driven]->GetGameObject().Name, other);
-  EXPECT_FALSE(controller->AllCars[1 - driven]->GetGameObject().ActiveSelf());
-  EXPECT_EQ(controller->AllCars[2]->GetGameObject().Name, "Car_2");
-  EXPECT_FALSE(controller->AllCars[2]->GetGameObject().ActiveSelf());
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(controller->AllCars[i]->GetGameObject().Name, "Car_" + std::to_string(i));
+    EXPECT_EQ(controller->AllCars[i]->GetGameObject().ActiveSelf(), i == driven) << i;
+  }
   EXPECT_EQ(sk::GameObject::Find(other), nullptr) << "a switched-off car is not found by name";
   // The names the level logic looks for: the rig after the car, its in-play panel below it.
   sk::GameObject* rig = sk::GameObject::Find("PlayerController_" + name);
@@ -82,23 +83,24 @@ TEST_P(TrackCarTest, TheSavedCarIsDrivenFromTheStartAndTheOtherIsSwitchedOff) {
 
   ASSERT_EQ(controller->StartPositions.size(), 1u);
   EXPECT_EQ(controller->StartPositions[0]->Name, "Respawn");
-  // Both cars are rebuilt from their own templates; the trailer matches none.
+  // The driven car is rebuilt from its own template (its vehicle index); the trailer matches none.
   ASSERT_EQ(controller->AllVehicles.size(), controller->VehicleTemplates.size());
   int checked = 0;
   for (size_t i = 0; i < controller->AllVehicles.size(); ++i) {
     const std::string& vehicle = controller->AllVehicles[i]->GetGameObject().Name;
-    if (vehicle != "Car_0" && vehicle != "Car_1" && vehicle != "Trailer") continue;
-    const int expected = vehicle == "Car_0" ? 0 : vehicle == "Car_1" ? 1 : -1;
-    EXPECT_EQ(controller->VehicleTemplates[i].VehicleIndex, expected) << vehicle;
+    if (vehicle != name && vehicle != "Trailer") continue;
+    EXPECT_EQ(controller->VehicleTemplates[i].VehicleIndex, vehicle == name ? driven : -1) << vehicle;
     ++checked;
   }
-  EXPECT_EQ(checked, 3);
+  EXPECT_EQ(checked, 2);
   ASSERT_TRUE(controller->TimeScaleText);
   EXPECT_FALSE(controller->TimeScaleText->GetGameObject().ActiveSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(GameController, TrackCarTest, ::testing::Values(std::nullopt, 1),
-                         [](const auto& info) { return info.param ? "Saved1" : "NeverSaved"; });
+INSTANTIATE_TEST_SUITE_P(GameController, TrackCarTest, ::testing::Values(std::nullopt, 1, 3),
+                         [](const auto& info) {
+                           return info.param ? "Saved" + std::to_string(*info.param) : std::string("NeverSaved");
+                         });
 
 // F3 on the desktop, the touch panel's restart button on a phone.
 class TrackReloadTest : public GameControllerSceneTest, public ::testing::WithParamInterface<bool> {};
