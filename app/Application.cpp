@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "Report.h"
+#include "ads/AdScreen.h"
+#include "engine/ads/AdNetwork.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/AssetPaths.h"
@@ -92,6 +94,10 @@ bool Application::SetUp() {
   engine_->AddModule<sk::PhysicsWorld>();
   if (!SetUpRendering()) return false;
   engine_->AddModule<sk::EventSystem>();  // after Input: it reads the pointers Input sampled
+  // The advert network; in a window the player closes adverts, headless they close by themselves.
+  auto& adverts = engine_->AddModule<sk::AdNetwork>();
+  adverts.SetWindowShown(!options_.Headless);
+  engine_->AddModule<AdScreen>(adverts);  // after the render and event systems it joins
   engine_->AddModule<sk::AudioSystem>(options_.Headless ? sk::AudioSystem::Options::Headless()
                                                        : sk::AudioSystem::Options::Windowed());
   auto& scenes = engine_->AddModule<sk::SceneManager>();

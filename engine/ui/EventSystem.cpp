@@ -217,6 +217,10 @@ void EventSystem::PointerCancel(int pointerId) {
 }
 
 bool EventSystem::ClickPath(std::string_view path) {
+  if (capture_ && capture_->CapturesPointers()) {
+    Log::Error("ui: cannot click \"{0}\": a full-screen layer covers the screen", path);
+    return false;
+  }
   GameObject* object = Engine::Exists() ? GameObject::Find(path) : nullptr;
   if (!object) {
     Log::Error("ui: cannot click \"{0}\": no active object has that path", path);
@@ -244,7 +248,25 @@ bool EventSystem::ClickPath(std::string_view path) {
   return Release(ScriptedPointer, center, true);
 }
 
+bool EventSystem::ReadInputCaptured() {
+  if (!capture_ || !capture_->CapturesPointers()) return false;
+  Input* input = Input::Current();
+  std::vector<int> down;
+  for (const auto& [id, pointer] : pointers_)
+    if (pointer.Down) down.push_back(id);
+  for (int id : down) PointerCancel(id);
+  if (!input) return true;
+  if (!input->MobilePlatform()) {
+    lastMouse_ = input->Mouse();
+    if (input->MouseButtonUp(0)) capture_->CapturedClick(input->Mouse());
+  }
+  for (const Touch& touch : input->Touches())
+    if (touch.Phase == TouchPhase::Ended) capture_->CapturedClick(touch.Position);
+  return true;
+}
+
 void EventSystem::ReadInputModule() {
+  if (ReadInputCaptured()) return;
   Input* input = Input::Current();
   if (!input) return;
   if (!input->MobilePlatform()) {

@@ -12,6 +12,7 @@
 #include "engine/core/Types.h"
 #include "engine/scene/EngineModule.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/PointerCapture.h"
 #include "engine/ui/PointerEvent.h"
 
 #include <map>
@@ -67,6 +68,12 @@ class EventSystem : public EngineModule {
   // path names no active object with an interactable Button, or something else covers it.
   bool ClickPath(std::string_view path);
 
+  // A layer over every canvas that takes the pointers while it covers the screen (null: none).
+  // While it does, the mouse and fingers reach it alone, presses under way are cancelled and
+  // ClickPath refuses, since the player could not reach the element either.
+  void SetCapture(PointerCapture* capture) { capture_ = capture; }
+  PointerCapture* Capture() const { return capture_; }
+
   void OnFrameBegin() override;
 
   // Canvases register themselves (OnEnable / OnDisable).
@@ -90,10 +97,13 @@ class EventSystem : public EngineModule {
   Pointer& Get(int pointerId);
   void UpdateHover(int pointerId, Pointer& pointer, GameObject* hit);
   void ReadInputModule();
+  // Feeds the capturing layer instead of the canvases; false when nothing captures.
+  bool ReadInputCaptured();
   bool Release(int pointerId, Vec2 position, bool allowClick);
 
   std::vector<Canvas*> canvases_;
   std::map<int, Pointer> pointers_;
+  PointerCapture* capture_ = nullptr;
   bool mouseWasDown_ = false;
   Vec2 lastMouse_{-1.0f};
 };
