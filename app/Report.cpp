@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "engine/core/Log.h"
+#include "engine/data/SceneManager.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/Store.h"
@@ -16,6 +17,11 @@ nlohmann::json Report::Build(const ReportTiming& timing) {
   report["scene"] = {{"index", engine.ActiveScene().BuildIndex()}, {"name", engine.ActiveScene().Name()}};
   report["gameTime"] = sk::Time::ToSeconds(engine.Clock().FrameTimeNanos);
   report["frames"] = engine.Clock().Frames;
+  nlohmann::json scenes = nlohmann::json::array();
+  if (auto* manager = sk::SceneManager::Current())
+    for (const auto& loaded : manager->History())
+      scenes.push_back({{"index", loaded.Index}, {"name", loaded.Name}, {"gameTime", loaded.GameTime}});
+  report["scenes"] = scenes;
   report["player"] = ReportSections::Player();
   report["ai"] = ReportSections::AiDrivers();
   nlohmann::json prefs = nlohmann::json::object();

@@ -47,6 +47,7 @@ int SceneManager::ActiveIndex() const { return Engine::Get().ActiveScene().Build
 bool SceneManager::Switch(int index, PreparedObjects& prepared, const std::string& name) {
   Engine& engine = Engine::Get();
   engine.ReplaceActiveScene(std::make_unique<Scene>(name, index));
+  history_.push_back({index, name, Time::ToSeconds(engine.Clock().FrameTimeNanos)});
   prepared.StartIn(engine.ActiveScene());
   Log::Info("Loaded scene {0} \"{1}\"", index, name);
   return true;
@@ -136,6 +137,10 @@ void SceneManager::OnFrameEnd() {
     }
     progress.Progress = 0.9f;
     request.Stage = 2;
+    pending_.push_back(std::move(request));
+    return;
+  }
+  if (!progress.AllowSceneActivation) {
     pending_.push_back(std::move(request));
     return;
   }

@@ -18,6 +18,9 @@ struct AsyncLoad {
   bool IsDone = false;
   bool Failed = false;
   std::string Error;
+  // False holds a built scene back at progress 0.9 until it is set again (a loading screen
+  // that wants its bar to reach the end first); the switch follows at that frame's end.
+  bool AllowSceneActivation = true;
 };
 
 class SceneManager : public EngineModule {
@@ -25,6 +28,12 @@ class SceneManager : public EngineModule {
   struct Entry {
     std::string Name;
     std::string Path;
+  };
+  // A scene that was switched in during the run, and the game time it began at.
+  struct Loaded {
+    int Index = -1;
+    std::string Name;
+    double GameTime = 0.0;
   };
 
   static SceneManager* Current();
@@ -47,6 +56,8 @@ class SceneManager : public EngineModule {
   std::shared_ptr<AsyncLoad> LoadSceneAsync(int index);
 
   int ActiveIndex() const;
+  // Every scene switched in so far, in order.
+  const std::vector<Loaded>& History() const { return history_; }
   const std::string& LastError() const { return lastError_; }
 
   void OnFrameEnd() override;
@@ -63,6 +74,7 @@ class SceneManager : public EngineModule {
 
   std::vector<Entry> entries_;
   std::vector<Pending> pending_;
+  std::vector<Loaded> history_;
   std::string lastError_;
 };
 
