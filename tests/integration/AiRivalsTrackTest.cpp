@@ -100,10 +100,11 @@ TEST(AiRivalsTrackTest, TheDriftRivalSlidesThroughEveryBendOfEveryLapWithoutSpin
 
 // The player drives by a timeline (tests/integration/data/flee_from_chaser.json): full
 // throttle from 0.5 s, a right turn from 2.5 to 3.5 s that points the car across the pad
-// towards the chaser, then from 5.5 s the brakes and the hand brake until 7 s, and it rolls on.
-nlohmann::json Flee(double seconds) {
+// towards the chaser, then from 5.5 s the brakes and the hand brake until 7 s, and it rolls on;
+// flee_from_chaser_rebuilt.json adds F2 at 9 s.
+nlohmann::json Flee(double seconds, const std::string& file = "flee_from_chaser.json") {
   std::string output;
-  const std::string timeline = std::string(SKIDLINE_TEST_DIR) + "/integration/data/flee_from_chaser.json";
+  const std::string timeline = std::string(SKIDLINE_TEST_DIR) + "/integration/data/" + file;
   nlohmann::json r =
       RunGame("--scene test_track --seconds " + std::to_string(seconds) + " --input \"" + timeline + "\"", output);
   EXPECT_TRUE(r.is_object()) << output;
@@ -135,6 +136,21 @@ TEST(AiRivalsTrackTest, TheChaserWaitsUntilItNoticesThePlayerThenClosesInToWithi
   EXPECT_LE((*chasing)["resets"].get<int>(), 1);
   ASSERT_TRUE(late["player"].is_object());
   EXPECT_EQ(late["player"]["object"], "Car_0");
+}
+
+TEST(AiRivalsTrackTest, ThePlayersCarRebuiltMidChaseIsStillTheChasersPrey) {
+  // The same drive, and F2 at 9 s rebuilds the player's car where it stands: the chaser goes
+  // after the new car and keeps closing in on it.
+  const nlohmann::json before = Flee(8.9, "flee_from_chaser_rebuilt.json");
+  const nlohmann::json after = Flee(16.0, "flee_from_chaser_rebuilt.json");
+  ASSERT_TRUE(before.is_object() && after.is_object());
+  const nlohmann::json* chasing = Entry(before["ai"], "AI_Pursuit");
+  const nlohmann::json* still = Entry(after["ai"], "AI_Pursuit");
+  ASSERT_TRUE(chasing && still);
+  EXPECT_EQ((*chasing)["inPursuit"], true);
+  EXPECT_EQ((*still)["inPursuit"], true);
+  ASSERT_EQ((*still)["target"], "Car_0") << still->dump(2);
+  EXPECT_LT((*still)["distanceToTarget"].get<double>(), (*chasing)["distanceToTarget"].get<double>() - 5.0);
 }
 
 }  // namespace
