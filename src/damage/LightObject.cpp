@@ -1,6 +1,7 @@
 #include "damage/LightObject.h"
 
 #include "engine/render/Shader.h"
+#include "engine/scene/Animator.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RoutineScheduler.h"
@@ -29,7 +30,9 @@ void LightObject::Reflect(sk::Reflector<LightObject>& r) {
 void LightObject::InitDamageObject() {
   if (IsInited()) return;
   GlassDO::InitDamageObject();
+  LightsAnimator = GetComponent<sk::Animator>();
   EmissionColorPropertyID = sk::Shader::PropertyToID("_EmissionColor");
+  AnimatorLightIsOnID = sk::Animator::StringToHash("LightIsOn");
   MaterialBlock = sk::MaterialPropertyBlock();
 }
 
@@ -58,6 +61,8 @@ void LightObject::Switch(bool value, bool forceSwitch) {
     }
   }
   if (LightGO) SetPartShown(*LightGO, on);
+  if (sk::Animator* animator = LightsAnimator.Get(); animator && !IsDead())
+    animator->SetBool(AnimatorLightIsOnID, lightIsOn_);
 }
 
 void LightObject::HardSwitch() {
@@ -86,6 +91,7 @@ void LightObject::DoDeath() {
   SoftSwitchRoutine = {};
   lightIsOn_ = false;
   if (MaterialForSoftSwitch) SetEmission(Black);
+  if (sk::Animator* animator = LightsAnimator.Get()) animator->SetBool("IsBroken", true);
   if (LightGO) SetPartShown(*LightGO, false);
 }
 

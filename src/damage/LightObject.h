@@ -12,6 +12,7 @@
 #include "engine/core/Types.h"
 #include "engine/render/Light.h"
 #include "engine/render/MaterialPropertyBlock.h"
+#include "engine/scene/Animator.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Routine.h"
 
@@ -42,6 +43,11 @@ class LightObject : public GlassDO {
   std::shared_ptr<sk::Material> MaterialForSoftSwitch;
   // The identifier of the shader property "_EmissionColor".
   int EmissionColorPropertyID = 0;
+  // The animator on the same object (may be empty): its bool "LightIsOn" follows the light,
+  // and "IsBroken" is set when the light breaks.
+  sk::Ref<sk::Animator> LightsAnimator;
+  // The identifier of the animator parameter "LightIsOn".
+  int AnimatorLightIsOnID = 0;
   // The fade in progress (none when no fade runs).
   sk::RoutineHandle SoftSwitchRoutine;
 

@@ -5,6 +5,8 @@
 #include "ai/BaseAIControl.h"
 #include "ai/PositioningAIControl.h"
 #include "ai/PursuitAIControl.h"
+#include "damage/DetachableObject.h"
+#include "damage/VehicleDamageController.h"
 #include "engine/core/VecMath.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -15,6 +17,8 @@
 #include "damage/CarLighting.h"
 #include "vehicle/BikeController.h"
 #include "vehicle/CarController.h"
+#include "vehicle/DamageableObject.h"
+#include "vehicle/MoveableDO.h"
 #include "vehicle/VehicleController.h"
 
 namespace {
@@ -25,6 +29,31 @@ nlohmann::json Triple(const sk::Vec3& v) { return nlohmann::json::array({v.x, v.
 std::string KindOf(const BaseAIControl& driver) {
   const sk::TypeInfo* info = sk::TypeRegistry::Find(typeid(driver));
   return info ? info->Name : std::string("BaseAIControl");
+}
+
+// What the collisions did to the vehicle: each damageable part's health share by object name,
+// how far each moveable part (a wheel) has been pushed from where it was fitted (m), and the
+// state of each detachable panel ("attached", "loose" or "detached").
+void AddDamage(const VehicleController& vehicle, nlohmann::json& player) {
+  nlohmann::json parts = nlohmann::json::object();
+  nlohmann::json pushed = nlohmann::json::object();
+  for (const DamageableObject* part : vehicle.GetComponentsInChildren<DamageableObject>(true)) {
+    std::string name = part->GetGameObject().Name;
+    // Two parts of one name are told apart by their paths below the vehicle.
+    if (parts.contains(name)) name = part->GetGameObject().Path();
+    parts[name] = part->HealthPercent();
+    if (const auto* moveable = dynamic_cast<const MoveableDO*>(part)) pushed[name] = moveable->PushedDistance();
+  }
+  player["parts"] = std::move(parts);
+  player["pushedIn"] = std::move(pushed);
+  nlohmann::json panels = nlohmann::json::object();
+  if (const auto* damage = vehicle.GetComponent<VehicleDamageController>())
+    for (const sk::Ref<DetachableObject>& ref : damage->DetachableObjects)
+      if (const DetachableObject* panel = ref.Get())
+        panels[panel->GetGameObject().Name] = panel->IsDetached() ? "detached"
+                                              : panel->IsLoose()  ? "loose"
+                                                                  : "attached";
+  player["panels"] = std::move(panels);
 }
 
 }  // namespace
@@ -57,7 +86,10 @@ nlohmann::json ReportSections::Player() {
     // A two-wheeler: its lean (degrees, positive leaning left) and whether it has crashed.
     if (const auto* bike = dynamic_cast<const BikeController*>(car))
       player["bike"] = {{"lean", bike->Roll()}, {"inCrash", bike->InCrash}};
+    const DamageableObject* engine = car->EngineDamageableObject.Get();
+    player["engineHealth"] = engine ? engine->HealthPercent() : 1.0f;
   }
+  AddDamage(*vehicle, player);
   return player;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ActionExtentions.h"
+#include "engine/render/MeshFilter.h"
 
 SK_REGISTER_TYPE(DamageableObject);
 
@@ -52,6 +53,11 @@ float DamageableObject::GetClampedDamage(float damage) const {
 void DamageableObject::SetHealthPercent() {
   // A part that started without health has nothing to be a fraction of.
   healthPercent_ = initHealth_ > 0.0f ? std::clamp(Health / initHealth_, 0.0f, 1.0f) : 0.0f;
+}
+
+std::shared_ptr<const sk::Mesh> DamageableObject::FindMesh() const {
+  const auto* filter = GetComponent<sk::MeshFilter>();
+  return filter ? filter->SharedMeshHandle() : nullptr;
 }
 
 std::shared_ptr<const sk::Mesh> DamageableObject::MeshFilter() {

@@ -50,7 +50,8 @@ class DamageableObject : public sk::Component {
   // Health as a fraction of InitHealth, within 0 … 1.
   float HealthPercent() const { return healthPercent_; }
 
-  // The part's mesh, looked up once it exists and then kept; null when the part has none.
+  // The mesh of the part's mesh component, looked up once it exists and then kept; null when
+  // the part has none.
   std::shared_ptr<const sk::Mesh> MeshFilter();
   // The mean of the mesh's vertices in the part's local coordinates, worked out on first use
   // and kept; (0, 0, 0) while the part has no mesh (or an empty one).
@@ -62,9 +63,9 @@ class DamageableObject : public sk::Component {
   }
 
  protected:
-  // Where the part's mesh comes from. Objects carry no mesh component yet, so the base has
-  // none to offer; the render module's mesh component will answer here.
-  virtual std::shared_ptr<const sk::Mesh> FindMesh() const { return nullptr; }
+  // Where the part's mesh comes from: the mesh component on the part's own object (null
+  // without one).
+  virtual std::shared_ptr<const sk::Mesh> FindMesh() const;
 
  private:
   void SetHealthPercent();

@@ -16,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Shader.h"
+#include "engine/scene/Animator.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 
@@ -44,6 +45,7 @@ class LightRig {
     bool Source = true;
     bool EnableOnStart = false;
     bool BrokenMaterial = true;
+    bool Animator = false;
   };
 
   LightObject* Add(const std::string& name, CarLightType type, Options options) {
@@ -53,6 +55,8 @@ class LightRig {
       auto* renderer = object->AddComponent<sk::MeshRenderer>();
       renderer->SetSharedMaterials({Paint, Glass});
     }
+    if (options.Animator)
+      object->AddComponent<sk::Animator>()->Parameters = {{"LightIsOn", false}, {"IsBroken", false}};
     auto* light = object->AddComponent<LightObject>();
     light->CarLightType = type;
     light->GlassMaterialIndex = 1;
@@ -489,14 +493,20 @@ class BrokenLightTest : public LightingTest, public ::testing::WithParamInterfac
 TEST_P(BrokenLightTest, ABrokenLightGoesDarkAndStaysDark) {
   const BrokenCase& c = GetParam();
   LightRig car(engine);
-  LightObject* head = car.Add("Head", CarLightType::Main, {.Soft = c.Soft, .BrokenMaterial = c.BrokenMaterial});
+  LightObject* head =
+      car.Add("Head", CarLightType::Main, {.Soft = c.Soft, .BrokenMaterial = c.BrokenMaterial, .Animator = true});
   LightObject* other = car.Add("Other", CarLightType::Main);
+  sk::Animator* animator = head->GetComponent<sk::Animator>();
+  ASSERT_EQ(head->LightsAnimator.Get(), animator);
   Frames(1);
   if (c.LitWhenBroken) {
     car.Lighting->SwitchMainLights();
     Seconds(0.2);
   }
+  EXPECT_EQ(animator->GetBool("LightIsOn"), c.LitWhenBroken);
+  EXPECT_FALSE(animator->GetBool("IsBroken"));
   head->SetDamage(1000.0f);
+  EXPECT_TRUE(animator->GetBool("IsBroken"));
   auto dark = [&] {
     EXPECT_FALSE(head->LightIsOn());
     EXPECT_FALSE(Shines(head));
@@ -513,6 +523,7 @@ TEST_P(BrokenLightTest, ABrokenLightGoesDarkAndStaysDark) {
   }
   head->Switch();
   dark();
+  EXPECT_TRUE(animator->GetBool("IsBroken"));
   EXPECT_EQ(other->LightIsOn(), car.Lighting->MainLightsIsOn);  // the rest of the group works on
 }
 

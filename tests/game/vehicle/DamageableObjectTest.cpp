@@ -7,6 +7,7 @@
 
 #include "engine/core/VecMath.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "vehicle/DamageableObject.h"
@@ -225,3 +226,17 @@ TEST_F(DamageableObjectTest, DataForAPartThatIsGoneAppliesNothing) {
 }
 
 }  // namespace
+
+TEST_F(DamageableObjectTest, ThePartsMeshIsTheOneOfTheMeshComponentOnItsObject) {
+  sk::GameObject* object = sk::GameObject::Create("Lens");
+  auto mesh = std::make_shared<sk::Mesh>();
+  mesh->SetVertices({{0, 1, 0}, {2, 1, 0}, {1, 4, 3}});
+  object->AddComponent<sk::MeshFilter>()->SetSharedMesh(mesh);
+  auto* part = object->AddComponent<DamageableObject>();
+  EXPECT_EQ(part->MeshFilter(), mesh);
+  EXPECT_EQ(part->LocalCenterPoint(), sk::Vec3(1, 2, 1));
+
+  auto* bare = sk::GameObject::Create("Engine")->AddComponent<DamageableObject>();
+  EXPECT_EQ(bare->MeshFilter(), nullptr);
+  EXPECT_EQ(bare->LocalCenterPoint(), sk::Vec3(0.0f));
+}
