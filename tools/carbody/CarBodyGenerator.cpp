@@ -564,11 +564,11 @@ CarBodyModel CarBodyGenerator::Generate(const CarBodyParams& p) {
   auto box = [](const BodyPanel& panel, sk::Vec3 side) {
     return panel.ColliderCenter + 0.5f * panel.ColliderSize * side;
   };
-  if (BodyPanel* b = addPanel("BumperF", p.PaintedBumpers, 8.0f, 9.0f)) {
+  if (BodyPanel* b = addPanel("BumperF", p.PaintedBumpers, 8.0f, 16.0f)) {
     b->Hinges = {{box(*b, {-0.9f, 0.6f, 0}), {0, 0, 1}, -75, 75}, {box(*b, {0.9f, 0.6f, 0}), {0, 0, 1}, -75, 75}};
     b->DamageCheckPoints = {box(*b, {-0.6f, 0, 0.6f}), box(*b, {0, 0, 0.8f}), box(*b, {0.6f, 0, 0.6f})};
   }
-  if (BodyPanel* b = addPanel("BumperR", p.PaintedBumpers, 8.0f, 9.0f)) {
+  if (BodyPanel* b = addPanel("BumperR", p.PaintedBumpers, 8.0f, 16.0f)) {
     b->Hinges = {{box(*b, {-0.9f, 0.6f, 0}), {0, 0, 1}, -75, 75}, {box(*b, {0.9f, 0.6f, 0}), {0, 0, 1}, -75, 75}};
     b->DamageCheckPoints = {box(*b, {-0.6f, 0, -0.6f}), box(*b, {0, 0, -0.8f}), box(*b, {0.6f, 0, -0.6f})};
   }

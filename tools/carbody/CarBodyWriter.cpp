@@ -65,7 +65,7 @@ ordered_json LensObject(const CarBodyParams& p, const BodyGlass& lens, const std
       {"GlassMaterialIndex", 0},
       {"OnLightMaterial", {{"Name", spot.Name + "Lit"}, {"Color", Rgb(spot.Lit)}, {"Emission", V3(spot.Emission)}}},
       {"BrokenGlassMaterial", BrokenGlass()},
-      {"Health", 20}};
+      {"Health", 12}};
   ordered_json object = {{"name", lens.Name}, {"layer", BodyLayer}, {"position", V3(lens.Origin - parentOrigin)}};
   if (!spot.Glow.is_null()) {
     light["LightGO"] = {{"ref", parentPath + lens.Name + "/Glow"}, {"component", "Light"}};

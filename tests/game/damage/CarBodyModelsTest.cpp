@@ -92,4 +92,4 @@ TEST_P(CarBodyTemplateTest, ACarIsOneVertexRichShellWithSeparatePanelsGlassAndLi
   EXPECT_GE(lights, 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cars, CarBodyTemplateTest, ::testing::Values("SportsCar", "Pickup"));
+INSTANTIATE_TEST_SUITE_P(Cars, CarBodyTemplateTest, ::testing::Values("SportsCar", "Pickup", "RallyHatch", "GTCoupe"));
