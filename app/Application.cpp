@@ -91,6 +91,7 @@ bool Application::SetUp() {
   // inside the physics steps, scene loads happen at the frame's end.
   auto& input = engine_->AddModule<sk::Input>();
   input.SetMobilePlatform(options_.Mobile);
+  input.SetScreenSize(options_.Width, options_.Height);
   engine_->AddModule<sk::PhysicsWorld>();
   if (!SetUpRendering()) return false;
   engine_->AddModule<sk::EventSystem>();  // after Input: it reads the pointers Input sampled
@@ -123,15 +124,15 @@ bool Application::SetUpRendering() {
   const bool needPixels = !options_.Headless || !options_.Screenshot.empty();
   if (!needPixels) {
     // Nothing is drawn: the device keeps no draw lists and builds no interface quads.
-    auto device = std::make_unique<sk::NullRenderDevice>(1280, 720);
+    auto device = std::make_unique<sk::NullRenderDevice>(options_.Width, options_.Height);
     device->SetKeepsDrawLists(false);
     engine_->AddModule<sk::RenderSystem>(std::move(device));
     return true;
   }
   if (options_.Headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   sk::WindowSettings settings;
-  settings.Width = 1280;
-  settings.Height = 720;
+  settings.Width = options_.Width;
+  settings.Height = options_.Height;
   settings.Hidden = options_.Headless;
   std::string error;
   auto window = sk::Window::Create(settings, error);

@@ -24,6 +24,7 @@ nlohmann::json Report::Build(const ReportTiming& timing) {
   report["scenes"] = scenes;
   report["player"] = ReportSections::Player();
   report["ai"] = ReportSections::AiDrivers();
+  report["level"] = ReportSections::Level();
   nlohmann::json prefs = nlohmann::json::object();
   for (const auto& entry : sk::Store::Default().All()) {
     if (entry.Kind == sk::Store::ValueKind::Int)

@@ -2,6 +2,8 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <cstdio>
+#include <string>
 
 #include "Application.h"
 
@@ -25,7 +27,18 @@ int main(int argc, char** argv) {
   cli.add_flag("--mobile", options.Mobile, "Act as a mobile device: touch panel shown, the mouse acts as touch");
   cli.add_option("--frame-time", options.FrameTime, "Headless frame length in seconds")->check(CLI::PositiveNumber);
   cli.add_option("--assets", options.Assets, "Use another assets folder")->check(CLI::ExistingDirectory);
+  std::string resolution;
+  cli.add_option("--resolution", resolution, "Window (or headless screen) size in pixels, WIDTHxHEIGHT (default 1280x720)")
+      ->check([](const std::string& text) {
+        int w = 0, h = 0;
+        char x = 0, extra = 0;
+        if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 320 || h < 240 ||
+            w > 7680 || h > 4320)
+          return std::string("expected WIDTHxHEIGHT between 320x240 and 7680x4320");
+        return std::string();
+      });
   CLI11_PARSE(cli, argc, argv);
+  if (!resolution.empty()) std::sscanf(resolution.c_str(), "%dx%d", &options.Width, &options.Height);
   if (options.Headless && options.Seconds <= 0) options.Seconds = 1.0;
   return Application(std::move(options)).Run();
 }

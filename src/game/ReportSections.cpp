@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "ads/AdsController.h"
 #include "ai/BaseAIControl.h"
 #include "ai/PositioningAIControl.h"
 #include "ai/PursuitAIControl.h"
@@ -13,6 +14,8 @@
 #include "engine/scene/Reflect.h"
 #include "engine/scene/Scene.h"
 #include "game/Autopilot.h"
+#include "game/LevelLoading.h"
+#include "game/LevelRun.h"
 #include "game/RaceMonitor.h"
 #include "damage/CarLighting.h"
 #include "vehicle/BikeController.h"
@@ -135,4 +138,14 @@ nlohmann::json ReportSections::AiDrivers() {
     drivers.push_back(std::move(entry));
   }
   return drivers;
+}
+
+nlohmann::json ReportSections::Level() {
+  const int index = sk::Engine::Get().ActiveScene().BuildIndex();
+  const bool level = index >= LevelLoading::FirstLevel && index <= LevelLoading::LastLevel;
+  return {{"state", LevelRun::Name(LevelRun::Current())},
+          {"number", level ? nlohmann::json(index) : nlohmann::json(nullptr)},
+          {"coinsAdded", LevelRun::CoinsAdded},
+          {"advertRequests", AdsController::RequestsRaised},
+          {"interstitialsShown", AdsController::InterstitialsShown}};
 }

@@ -15,4 +15,8 @@ class ReportSections {
   // started, its lap times, its longest and total time off the road (s), its top speed, its
   // overtakes, its largest drift angle and its slides (where each peaked, how far, how long).
   static nlohmann::json AiDrivers();
+  // The level loop: the state of the level on screen (playing, finishing, won, crashed,
+  // loading), its level number (null outside the levels), the coins added and the advert
+  // requests raised and interstitials shown since the game started.
+  static nlohmann::json Level();
 };
