@@ -33,7 +33,9 @@ AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1)
 
 float AnimationCurve::Evaluate(float t) const {
   if (keys_.empty()) return 0.0f;
-  if (t <= keys_.front().Time) return keys_.front().Value;
+  // A time that is not a number is before no key and after none: it reads the first key
+  // rather than a span that does not exist.
+  if (std::isnan(t) || t <= keys_.front().Time) return keys_.front().Value;
   if (t >= keys_.back().Time) return keys_.back().Value;
 
   // The span [left, right) holding t; both exist because t is strictly inside the keys.

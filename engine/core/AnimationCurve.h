@@ -30,7 +30,8 @@ class AnimationCurve {
   static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1);
 
   // The curve's value at time t: 0 for an empty curve, the key's value for a single key, the
-  // first or last key's value before or after the keys.
+  // first or last key's value before or after the keys, and the first key's for a time that is
+  // not a number.
   float Evaluate(float t) const;
 
   // Inserts a key in time order and returns its index; a key at the same time is replaced.

@@ -1,6 +1,8 @@
 #include "engine/data/Resources.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/data/JsonFile.h"
@@ -28,6 +30,13 @@ class AssetContext : public ReadContext {
 std::map<std::string, std::shared_ptr<DataAsset>>& DataCache() {
   static std::map<std::string, std::shared_ptr<DataAsset>> cache;
   return cache;
+}
+
+// The data assets being read, outermost first: an asset that points back at one of them
+// (itself, or round a chain) would be read forever.
+std::vector<std::string>& LoadingAssets() {
+  static std::vector<std::string> stack;
+  return stack;
 }
 
 std::map<std::type_index, Resources::Loader>& Loaders() {
@@ -69,14 +78,24 @@ std::shared_ptr<DataAsset> Resources::LoadDataAsset(const std::string& path, con
   if (it != cache.end()) {
     asset = it->second;
   } else {
+    auto& loading = LoadingAssets();
+    if (std::find(loading.begin(), loading.end(), path) != loading.end()) {
+      std::string chain;
+      for (const std::string& outer : loading) chain += outer + " -> ";
+      Log::Error("{0}: the data asset points back at itself ({1}{0})", path, chain);
+      return nullptr;
+    }
+    loading.push_back(path);
     try {
       asset = BuildDataAsset(JsonFile::ReadAsset(path), path, nullptr);
       asset->AssetPath = path;
       cache[path] = asset;
-    } catch (const LoadError& e) {
-      Log::Error("{0}", e.what());
+    } catch (const std::exception& e) {
+      loading.pop_back();
+      Log::Error("{0}", dynamic_cast<const LoadError*>(&e) ? std::string(e.what()) : path + ": " + e.what());
       return nullptr;
     }
+    loading.pop_back();
   }
   if (expected) {
     if (!expected->Fits(asset.get())) {

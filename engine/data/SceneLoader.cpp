@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -15,6 +16,30 @@ namespace sk {
 namespace {
 
 constexpr const char* InstanceMark = "$instance";
+
+// Bounds of one description: objects built in all, generations of children below a root, and
+// how far from the origin (m) and how small or large a local pose may be.
+constexpr size_t MaxObjects = 100'000;
+constexpr int MaxHierarchyDepth = 100;
+constexpr double MaxCoordinate = 100'000.0;
+const FieldRange PositionRange = Range(-MaxCoordinate, MaxCoordinate);
+const FieldRange ScaleRange = Range(0.001, 10'000.0);
+// Templates being expanded inside one another, at most.
+constexpr size_t MaxExpansionDepth = 32;
+
+// The template files being expanded, outermost first: a file met again on the way down is a
+// cycle, however it was reached (children, overrides, a template's own template).
+std::vector<std::string>& ExpandingTemplates() {
+  static std::vector<std::string> stack;
+  return stack;
+}
+
+// The name of a description, when it has one that is a text.
+std::string NameOf(const Json& description, const std::string& otherwise = "") {
+  if (!description.is_object()) return otherwise;
+  auto name = description.find("name");
+  return name != description.end() && name->is_string() ? name->get<std::string>() : otherwise;
+}
 
 // The keys an object description may have, found in one pass over its members.
 class ObjectMembers {
@@ -61,6 +86,9 @@ class Builder : public ReadContext {
   GameObject* Build(const Json& rawDescription, Transform* parent, GameObject* base) {
     if (!rawDescription.is_object()) Fail(std::string("an object description must be a JSON object, got ") +
                                           JsonKindName(rawDescription));
+    if (objects_.size() >= MaxObjects) Fail("more than " + std::to_string(MaxObjects) + " objects in one description");
+    if (hierarchyDepth_ >= MaxHierarchyDepth)
+      Fail("children nest more than " + std::to_string(MaxHierarchyDepth) + " generations deep");
     // Only an instance of a template needs a merged copy of its description; everything else
     // is read where it lies.
     Json expanded;
@@ -80,6 +108,8 @@ class Builder : public ReadContext {
       try {
         expanded = SceneLoader::ExpandTemplates(rawDescription, templateName);
       } catch (const LoadError& e) {
+        Fail(e.what());
+      } catch (const Json::exception& e) {
         Fail(e.what());
       }
       objectPath_ = savedPath;
@@ -141,6 +171,7 @@ class Builder : public ReadContext {
       FieldPath = "position";
       Vec3 position;
       Serializer<Vec3>::Read(*value, position, *this);
+      RangeCheck<Vec3>::Check(position, PositionRange, *this);
       transform.SetLocalPosition(position);
     }
     if (const Json* value = member("rotation")) {
@@ -153,6 +184,7 @@ class Builder : public ReadContext {
       FieldPath = "scale";
       Vec3 scale;
       Serializer<Vec3>::Read(*value, scale, *this);
+      RangeCheck<Vec3>::Check(scale, ScaleRange, *this);
       transform.SetLocalScale(scale);
     }
     FieldPath.clear();
@@ -170,7 +202,9 @@ class Builder : public ReadContext {
         Fail("expected an array of objects");
       }
       if (instance) ++templateDepth_;
+      ++hierarchyDepth_;
       for (const auto& child : *children) Build(child, &transform, base);
+      --hierarchyDepth_;
       if (instance) --templateDepth_;
     }
     current_ = savedCurrent;
@@ -217,6 +251,7 @@ class Builder : public ReadContext {
   }
 
   std::vector<std::unique_ptr<GameObject>>& Objects() { return objects_; }
+  const std::string& Label() const { return label_; }
   // The top objects of the description, which paths outside any template start from.
   void AddRoot(GameObject* root) { roots_.push_back(root); }
   void SetCopyRoot(GameObject* root) { copyRoot_ = root; }
@@ -334,6 +369,7 @@ class Builder : public ReadContext {
   GameObject* current_ = nullptr;
   GameObject* copyRoot_ = nullptr;
   int templateDepth_ = 0;  // template instances on the way down to the object being built
+  int hierarchyDepth_ = 0;  // generations of children above the object being built
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::unordered_map<GameObject*, GameObject*> bases_;
   std::vector<GameObject*> roots_;
@@ -347,20 +383,22 @@ void MergeDescription(Json& into, const Json& over, const std::string& label) {
     const std::string& key = it.key();
     if (key == "template") continue;
     if (key == "components") {
+      if (!it.value().is_array()) throw LoadError(label + ": components: expected an array of components");
       Json& mine = into["components"];
       if (!mine.is_array()) mine = Json::array();
       std::vector<bool> used(mine.size(), false);
       for (const auto& entry : it.value()) {
         bool merged = false;
-        if (entry.is_object() && entry.contains("type"))
+        if (entry.is_object() && entry.contains("type") && entry["type"].is_string())
           for (size_t i = 0; i < mine.size() && !merged; ++i)
-            if (!used[i] && mine[i].is_object() && mine[i].value("type", "") == entry["type"]) {
+            if (!used[i] && mine[i].is_object() && mine[i].contains("type") && mine[i]["type"] == entry["type"]) {
               for (auto f = entry.begin(); f != entry.end(); ++f) mine[i][f.key()] = f.value();
               used[i] = merged = true;
             }
         if (!merged) mine.push_back(entry);
       }
     } else if (key == "children") {
+      if (!it.value().is_array()) throw LoadError(label + ": children: expected an array of objects");
       Json& mine = into["children"];
       if (!mine.is_array()) mine = Json::array();
       for (const auto& child : it.value()) mine.push_back(child);
@@ -377,14 +415,14 @@ void MergeDescription(Json& into, const Json& over, const std::string& label) {
           start = slash == std::string::npos ? path.size() + 1 : slash + 1;
           if (name.empty()) continue;
           Json* next = nullptr;
-          if (node->contains("children"))
+          if (node->is_object() && node->contains("children") && (*node)["children"].is_array())
             for (auto& child : (*node)["children"]) {
               if (!child.is_object()) continue;
               // A child that is a template instance without a name of its own takes its
               // template's: expand it to learn it.
               if (!child.contains("name") && child.contains("template"))
                 child = SceneLoader::ExpandTemplates(child, label);
-              if (child.value("name", "") == name) {
+              if (NameOf(child) == name) {
                 next = &child;
                 break;
               }
@@ -392,8 +430,11 @@ void MergeDescription(Json& into, const Json& over, const std::string& label) {
           if (!next) throw LoadError(label + ": overrides: no object \"" + o.key() + "\" in the template");
           // Going further down into a template instance: its children are in its own file.
           if (start <= path.size() && next->contains("template")) *next = SceneLoader::ExpandTemplates(*next, label);
+          if (!next->is_object()) throw LoadError(label + ": overrides: \"" + o.key() + "\" is not an object");
           node = next;
         }
+        if (!o.value().is_object())
+          throw LoadError(label + ": overrides: \"" + o.key() + "\": expected an object description");
         MergeDescription(*node, o.value(), label);
       }
     } else {
@@ -512,8 +553,9 @@ bool BuildAll(Builder& builder, const Json& description, Transform* parent, Prep
     if (parentScene && std::find(scenes.begin(), scenes.end(), parentScene) == scenes.end())
       scenes.push_back(parentScene);
     builder.ResolveReferences(scenes);
-  } catch (const LoadError& e) {
-    error = e.what();
+  } catch (const std::exception& e) {
+    // A load error, or a value of a kind no check above expected (a Json type error).
+    error = dynamic_cast<const LoadError*>(&e) ? e.what() : builder.Label() + ": " + e.what();
     // Children before parents, each detached first (a root may hang under a live parent).
     std::vector<std::unique_ptr<GameObject>> doomed = std::move(builder.Objects());
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
@@ -553,6 +595,17 @@ Json SceneLoader::ExpandTemplates(const Json& description, const std::string& la
   if (depth > 16) throw LoadError(label + ": templates nest too deep (a template that includes itself?)");
   if (!description["template"].is_string()) throw LoadError(label + ": template: expected a path");
   std::string path = description["template"].get<std::string>();
+  auto& expanding = ExpandingTemplates();
+  const std::string key = AssetPaths::Resolve(path).value_or(path);
+  if (std::find(expanding.begin(), expanding.end(), key) != expanding.end())
+    throw LoadError(label + ": \"" + path + "\" includes itself (through its template or its overrides)");
+  if (expanding.size() >= MaxExpansionDepth)
+    throw LoadError(label + ": templates nest too deep at \"" + path + "\"");
+  expanding.push_back(key);
+  struct Pop {
+    std::vector<std::string>& Stack;
+    ~Pop() { Stack.pop_back(); }
+  } pop{expanding};
   Json expanded = *LoadTemplateAt(path, depth + 1);
   MergeDescription(expanded, description, label);
   expanded[InstanceMark] = true;
@@ -570,7 +623,12 @@ std::shared_ptr<const Json> SceneLoader::LoadTemplateAt(const std::string& relat
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   Json raw = JsonFile::ReadAsset(relativePath);
   if (!raw.is_object()) throw LoadError(relativePath + ": a template is one object description");
-  auto expanded = std::make_shared<const Json>(ExpandTemplates(raw, relativePath, depth));
+  std::shared_ptr<const Json> expanded;
+  try {
+    expanded = std::make_shared<const Json>(ExpandTemplates(raw, relativePath, depth));
+  } catch (const Json::exception& e) {
+    throw LoadError(relativePath + ": " + e.what());
+  }
   Json marked = *expanded;
   marked[InstanceMark] = true;
   auto result = std::make_shared<const Json>(std::move(marked));
@@ -593,13 +651,34 @@ bool SceneLoader::PrepareScene(const std::string& relativePath, PreparedObjects&
     error = e.what();
     return false;
   }
-  if (!file.is_object() || !file.contains("objects") || !file["objects"].is_array()) {
+  return PrepareSceneJson(file, relativePath, out, sceneName, error);
+}
+
+bool SceneLoader::PrepareSceneText(const std::string& text, const std::string& label, PreparedObjects& out,
+                                   std::string& sceneName, std::string& error) {
+  Json file;
+  try {
+    file = JsonFile::Parse(text, label);
+  } catch (const LoadError& e) {
+    error = e.what();
+    return false;
+  }
+  return PrepareSceneJson(file, label, out, sceneName, error);
+}
+
+bool SceneLoader::PrepareSceneJson(const Json& file, const std::string& relativePath, PreparedObjects& out,
+                                   std::string& sceneName, std::string& error) {
+  if (!file.is_object() || !file.contains("objects") || !file.at("objects").is_array()) {
     error = relativePath + ": a scene file is {\"name\": ..., \"objects\": [...]}";
     return false;
   }
-  sceneName = file.value("name", relativePath);
+  if (file.contains("name") && !file.at("name").is_string()) {
+    error = relativePath + ": name: expected a text, got " + JsonKindName(file.at("name"));
+    return false;
+  }
+  sceneName = NameOf(file, relativePath);
   Builder builder(relativePath);
-  return BuildAll(builder, file["objects"], nullptr, out, error, false, Reach::Survivors);
+  return BuildAll(builder, file.at("objects"), nullptr, out, error, false, Reach::Survivors);
 }
 
 GameObject* SceneLoader::Instantiate(const Json& description, const std::string& label, Transform* parent) {

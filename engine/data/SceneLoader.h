@@ -43,6 +43,9 @@ class SceneLoader {
   // A scene file {"name": "...", "objects": [...]}; on failure `error` is set and nothing is built.
   static bool PrepareScene(const std::string& relativePath, PreparedObjects& out, std::string& sceneName,
                            std::string& error);
+  // The same from the text of a scene file; `label` names it in errors.
+  static bool PrepareSceneText(const std::string& text, const std::string& label, PreparedObjects& out,
+                               std::string& sceneName, std::string& error);
   // Objects from a description (one object or an array of them); throws nothing.
   static bool Prepare(const Json& description, const std::string& label, Transform* parent,
                       PreparedObjects& out, std::string& error);
@@ -62,6 +65,8 @@ class SceneLoader {
 
  private:
   static std::shared_ptr<const Json> LoadTemplateAt(const std::string& relativePath, int depth);
+  static bool PrepareSceneJson(const Json& file, const std::string& label, PreparedObjects& out, std::string& sceneName,
+                               std::string& error);
 };
 
 }  // namespace sk

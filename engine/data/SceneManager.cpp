@@ -15,12 +15,23 @@ bool SceneManager::LoadBuildList(const std::string& relativePath) {
     if (!list.is_object() || !list.contains("scenes") || !list["scenes"].is_array())
       throw LoadError(relativePath + ": expected {\"scenes\": [{\"name\": ..., \"path\": ...}]}");
     std::vector<Entry> entries;
-    for (const auto& item : list["scenes"]) {
-      if (!item.is_object() || !item.contains("path") || !item["path"].is_string())
-        throw LoadError(relativePath + ": every scene needs a \"path\"");
+    for (size_t i = 0; i < list["scenes"].size(); ++i) {
+      const Json& item = list["scenes"][i];
+      const std::string where = relativePath + ": scenes[" + std::to_string(i) + "]";
+      if (!item.is_object() || !item.contains("path") || !item["path"].is_string() || item["path"].empty())
+        throw LoadError(where + ": every scene needs a \"path\"");
       Entry entry;
       entry.Path = item["path"].get<std::string>();
-      entry.Name = item.value("name", entry.Path);
+      entry.Name = entry.Path;
+      if (item.contains("name")) {
+        if (!item["name"].is_string() || item["name"].get_ref<const std::string&>().empty())
+          throw LoadError(where + ": name: expected a scene name (a text)");
+        entry.Name = item["name"].get<std::string>();
+      }
+      // A name is how a scene is asked for: two of the same would load whichever comes first.
+      for (const Entry& earlier : entries)
+        if (earlier.Name == entry.Name)
+          throw LoadError(where + ": name: \"" + entry.Name + "\" is already the name of another scene");
       entries.push_back(std::move(entry));
     }
     entries_ = std::move(entries);

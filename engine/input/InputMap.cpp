@@ -297,7 +297,8 @@ InputMap InputMap::Load(const std::string& relativePath) {
   const std::string shown = AssetPaths::Resolve(relativePath).value_or(relativePath);
   try {
     return FromJson(JsonFile::ReadAsset(relativePath), relativePath);
-  } catch (const LoadError& error) {
+  } catch (const std::exception& error) {
+    // A load error, or a value of a kind the reader did not expect.
     Log::Error("Input map {0} not used: {1}; the built-in controls apply", shown, error.what());
   }
   return Defaults();

@@ -213,7 +213,8 @@ InputTimeline InputTimeline::FromJson(const Json& events, const std::string& lab
 std::optional<InputTimeline> InputTimeline::Load(const std::string& path, const InputMap& map) {
   try {
     return FromJson(JsonFile::ReadFile(path, path), path, map);
-  } catch (const LoadError& error) {
+  } catch (const std::exception& error) {
+    // A load error, or a value of a kind the reader did not expect.
     Log::Error("Input timeline not used: {0}", error.what());
   }
   return std::nullopt;

@@ -3,11 +3,18 @@
 #include <fmt/format.h>
 #include <tiny_obj_loader.h>
 
+#include "engine/core/Log.h"
+#include "engine/data/AssetPaths.h"
+#include "engine/data/JsonFile.h"
+#include "engine/data/LoadError.h"
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <numbers>
+#include <string_view>
 #include <tuple>
 
 namespace sk {
@@ -336,17 +343,69 @@ Mesh Mesh::Wedge(Vec3 size) {
 
 // --- OBJ -----------------------------------------------------------------------------------
 
+namespace {
+
+// Largest model file read (bytes).
+constexpr size_t MaxObjBytes = 64u * 1024u * 1024u;
+
+// The material libraries an OBJ names ("mtllib a.mtl b.mtl"), read through the asset resolver
+// from the model's own folder: a name that leads out of it (../, an absolute path, a link) is
+// not opened. Their texts, one after the other.
+std::string ReadMaterialLibraries(const std::string& objText, const std::string& path) {
+  std::string materials;
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  size_t start = 0;
+  while (start < objText.size()) {
+    size_t end = objText.find('\n', start);
+    if (end == std::string::npos) end = objText.size();
+    std::string_view line(objText.data() + start, end - start);
+    start = end + 1;
+    if (!line.starts_with("mtllib")) continue;
+    std::string names(line.substr(6));
+    size_t at = 0;
+    while (at < names.size()) {
+      while (at < names.size() && std::isspace(static_cast<unsigned char>(names[at]))) ++at;
+      size_t stop = at;
+      while (stop < names.size() && !std::isspace(static_cast<unsigned char>(names[stop]))) ++stop;
+      if (stop == at) break;
+      const std::string name = names.substr(at, stop - at);
+      at = stop;
+      auto resolved = AssetPaths::ResolveIn(folder.empty() ? "." : folder, name);
+      if (!resolved) {
+        Log::Warning("render: mesh '{0}': its material library is outside the model's folder and is not read", path);
+        continue;
+      }
+      try {
+        materials += JsonFile::ReadText(*resolved, name, MaxObjBytes);
+        materials += '\n';
+      } catch (const LoadError& e) {
+        Log::Warning("render: mesh '{0}': {1}", path, e.what());
+      }
+    }
+  }
+  return materials;
+}
+
+}  // namespace
+
 std::optional<Mesh> Mesh::LoadObj(const std::string& path, std::string& error) {
   if (!std::filesystem::is_regular_file(path)) {
     error = fmt::format("cannot read mesh '{0}': no such file", path);
     return std::nullopt;
   }
+  std::string objText;
+  try {
+    objText = JsonFile::ReadText(path, path, MaxObjBytes);
+  } catch (const LoadError& e) {
+    error = fmt::format("cannot read mesh '{0}': {1}", path, e.what());
+    return std::nullopt;
+  }
   tinyobj::ObjReaderConfig config;
   config.triangulate = true;
   config.vertex_color = true;
-  config.mtl_search_path = std::filesystem::path(path).parent_path().string();
   tinyobj::ObjReader reader;
-  if (!reader.ParseFromFile(path, config)) {
+  // From memory: the reader opens no file of its own, whatever the model names.
+  if (!reader.ParseFromString(objText, ReadMaterialLibraries(objText, path), config)) {
     std::string why = reader.Error();
     while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
     error = fmt::format("cannot read mesh '{0}': {1}", path, why.empty() ? "parse error" : why);

@@ -110,8 +110,8 @@ std::shared_ptr<Material> RenderAssets::LoadMaterial(const std::string& relative
     Json description = JsonFile::ReadAsset(relativePath);
     MaterialFileContext context(relativePath);
     MaterialDescription::Read(description, *material, context);
-  } catch (const LoadError& e) {
-    Log::Error("render: cannot load material: {0}", e.what());
+  } catch (const std::exception& e) {
+    Log::Error("render: cannot load material {0}: {1}", relativePath, e.what());
     *material = Material::MissingPlaceholder(relativePath);
     return material;
   }

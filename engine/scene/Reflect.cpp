@@ -1,6 +1,9 @@
 #include "engine/scene/Reflect.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
 
 namespace sk {
 
@@ -16,6 +19,20 @@ const char* JsonKindName(const Json& value) {
     case Json::value_t::object: return "an object";
     default: return "an unknown value";
   }
+}
+
+std::string NumberText(double value) {
+  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+  if (std::isnan(value)) return "nan";
+  return fmt::format("{}", value);  // shortest form: 0, 0.25, 1e+39
+}
+
+std::string FieldRange::Text() const {
+  std::string text;
+  if (!std::isinf(Min)) text = NumberText(Min) + (MinExclusive ? " < " : " <= ");
+  text += "value";
+  if (!std::isinf(Max)) text += " <= " + NumberText(Max);
+  return text;
 }
 
 bool TypeInfo::IsA(const TypeInfo& other) const {
@@ -93,15 +110,19 @@ void Serializer<AnimationCurve>::Read(const Json& v, AnimationCurve& out, ReadCo
   const Json* keys = &v;
   if (v.is_object() && v.contains("keys")) keys = &v["keys"];
   if (!keys->is_array()) c.Fail(std::string("expected a curve (a list of keys), got ") + JsonKindName(v));
+  if (keys->size() > MaxCurveKeys)
+    c.Fail("a curve of " + std::to_string(keys->size()) + " keys has more than " + std::to_string(MaxCurveKeys));
   std::vector<Keyframe> frames;
+  frames.reserve(keys->size());
   for (const auto& key : *keys) {
     float values[4] = {0, 0, 0, 0};
     if (!key.is_array() || (key.size() != 2 && key.size() != 4))
       c.Fail("a curve key is [time, value] or [time, value, inTangent, outTangent]");
     for (size_t i = 0; i < key.size(); ++i) {
       if (key[i].is_number()) {
-        values[i] = key[i].get<float>();
-      } else if (key[i].is_string() && (key[i] == "inf" || key[i] == "-inf")) {
+        values[i] = ReadFloatNumber(key[i], c);
+      } else if (i >= 2 && key[i].is_string() && (key[i] == "inf" || key[i] == "-inf")) {
+        // Only a tangent may be infinite: it makes its span a step.
         values[i] = key[i] == "inf" ? INFINITY : -INFINITY;
       } else {
         c.Fail(std::string("expected a number in a curve key, got ") + JsonKindName(key[i]));

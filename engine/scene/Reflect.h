@@ -3,7 +3,14 @@
 //   static void Reflect(sk::Reflector<T>& r) { r.template Base<Parent>(); r.Field("Health", &T::Health); }
 // and registers its name in its source file with SK_REGISTER_TYPE(T). The scene loader, the
 // instancer (which copies live objects) and the debug inspector all read that one list.
+//
+// A number field whose bad value would break the world declares the values it may take in the
+// same line: r.Field("Mass", &T::Mass, sk::Positive().UpTo(1e6)). A value read from data outside
+// it is a load error naming the file, object and field. The range applies to every number of the
+// field: each component of a vector, each element of a list, each value of a curve.
 #include <functional>
+#include <limits>
+#include <optional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -43,8 +50,31 @@ class WriteContext {
   virtual Json WriteRef(const Object* target, const struct TypeInfo* wanted) = 0;
 };
 
+// The values a number field may take: [Min, Max], or (Min, Max] when MinExclusive. Infinity
+// (written "inf" in the data) is inside only a range that is open to it.
+struct FieldRange {
+  double Min = -std::numeric_limits<double>::infinity();
+  double Max = std::numeric_limits<double>::infinity();
+  bool MinExclusive = false;
+
+  bool Contains(double value) const { return (MinExclusive ? value > Min : value >= Min) && value <= Max; }
+  // The same range with an upper bound.
+  FieldRange UpTo(double max) const {
+    FieldRange r = *this;
+    r.Max = max;
+    return r;
+  }
+  // "0 < value <= 1e+06", for messages.
+  std::string Text() const;
+};
+inline FieldRange Range(double min, double max) { return {min, max, false}; }
+inline FieldRange AtLeast(double min) { return {min, std::numeric_limits<double>::infinity(), false}; }
+inline FieldRange NonNegative() { return AtLeast(0.0); }
+inline FieldRange Positive() { return {0.0, std::numeric_limits<double>::infinity(), true}; }
+
 struct FieldInfo {
   std::string Name;
+  std::optional<FieldRange> Range;  // numbers only; none: any finite number or "inf"
   std::function<void(void* object, const Json& value, ReadContext& context)> Read;
   std::function<Json(const void* object, WriteContext& context)> Write;
 };
@@ -92,6 +122,11 @@ class TypeRegistry {
 template <typename T, typename = void>
 struct Serializer;  // specialised per field kind in Serializers.h and in other modules
 
+// Checks the numbers of a value read into a field against the field's range; specialised
+// per field kind in Serializers.h.
+template <typename T, typename = void>
+struct RangeCheck;
+
 template <typename T>
 class Reflector;
 
@@ -122,6 +157,23 @@ class Reflector {
     field.Name = name;
     field.Read = [member](void* object, const Json& value, ReadContext& context) {
       Serializer<F>::Read(value, static_cast<T*>(object)->*member, context);
+    };
+    field.Write = [member](const void* object, WriteContext& context) {
+      return Serializer<F>::Write(static_cast<const T*>(object)->*member, context);
+    };
+    info_.Fields.push_back(std::move(field));
+  }
+
+  // A number field (or vector, list or curve of numbers) with the values it may take.
+  template <typename F>
+  void Field(const char* name, F T::*member, FieldRange range) {
+    FieldInfo field;
+    field.Name = name;
+    field.Range = range;
+    field.Read = [member, range](void* object, const Json& value, ReadContext& context) {
+      F& target = static_cast<T*>(object)->*member;
+      Serializer<F>::Read(value, target, context);
+      RangeCheck<F>::Check(target, range, context);
     };
     field.Write = [member](const void* object, WriteContext& context) {
       return Serializer<F>::Write(static_cast<const T*>(object)->*member, context);

@@ -16,6 +16,17 @@ namespace sk {
 
 const char* JsonKindName(const Json& value);
 
+// A number as the data writes it ("inf" for an infinity).
+std::string NumberText(double value);
+
+// A JSON number as a float: one beyond float's range (1e39) is an error, not an infinity.
+inline float ReadFloatNumber(const Json& v, ReadContext& c) {
+  const double value = v.get<double>();
+  if (!(std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max())))
+    c.Fail(v.dump() + " is out of range for a number of this game (write \"inf\" for no limit)");
+  return static_cast<float>(value);
+}
+
 template <>
 struct Serializer<bool> {
   static void Read(const Json& v, bool& out, ReadContext& c) {
@@ -59,7 +70,10 @@ template <typename T>
 struct Serializer<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void Read(const Json& v, T& out, ReadContext& c) {
     if (v.is_number()) {
-      out = v.get<T>();
+      if constexpr (std::is_same_v<T, float>)
+        out = ReadFloatNumber(v, c);
+      else
+        out = v.get<T>();
     } else if (v.is_string() && (v.get<std::string>() == "inf" || v.get<std::string>() == "-inf")) {
       out = v.get<std::string>() == "inf" ? INFINITY : -INFINITY;  // JSON has no infinity
     } else {
@@ -86,8 +100,19 @@ template <typename E>
 struct Serializer<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void Read(const Json& v, E& out, ReadContext& c) {
     if (v.is_number_integer()) {
-      out = static_cast<E>(v.get<int>());
-      return;
+      // A number must be one of the listed values: anything else is no value of the type.
+      if constexpr (EnumNames<E>::Defined) {
+        const int64_t number = v.get<int64_t>();
+        for (const auto& named : EnumNames<E>::Names)
+          if (static_cast<int64_t>(named.second) == number) {
+            out = named.second;
+            return;
+          }
+        c.Fail(v.dump() + " is no value of this enumeration");
+      } else {
+        out = static_cast<E>(v.get<int>());
+        return;
+      }
     }
     if constexpr (EnumNames<E>::Defined) {
       if (v.is_string()) {
@@ -112,7 +137,7 @@ inline void ReadFloats(const Json& v, float* out, ReadContext& c, int minimum = 
     c.Fail("expected an array of " + std::to_string(N) + " numbers, got " + JsonKindName(v));
   for (size_t i = 0; i < v.size(); ++i) {
     if (!v[i].is_number()) c.Fail(std::string("expected a number in the array, got ") + JsonKindName(v[i]));
-    out[i] = v[i].get<float>();
+    out[i] = ReadFloatNumber(v[i], c);
   }
 }
 
@@ -145,7 +170,7 @@ struct Serializer<Quat> {
         const int index = key == "x" ? 0 : key == "y" ? 1 : key == "z" ? 2 : key == "w" ? 3 : -1;
         if (index < 0) c.Fail("a quaternion has x, y, z and w, not \"" + key + "\"");
         if (!it->is_number()) c.Fail(std::string("expected a number for ") + key + ", got " + JsonKindName(*it));
-        parts[index] = it->get<float>();
+        parts[index] = ReadFloatNumber(*it, c);
       }
       Quat q(parts[3], parts[0], parts[1], parts[2]);
       const float length = glm::length(q);
@@ -160,10 +185,16 @@ struct Serializer<Quat> {
   static Json Write(const Quat& q, WriteContext&) { return Json{{"x", q.x}, {"y", q.y}, {"z", q.z}, {"w", q.w}}; }
 };
 
+// Longest list a field may hold: a terrain's heights at 1025 x 1025 fit.
+inline constexpr size_t MaxListLength = size_t{1} << 20;
+
 template <typename T>
 struct Serializer<std::vector<T>> {
   static void Read(const Json& v, std::vector<T>& out, ReadContext& c) {
     if (!v.is_array()) c.Fail(std::string("expected an array, got ") + JsonKindName(v));
+    if (v.size() > MaxListLength)
+      c.Fail("a list of " + std::to_string(v.size()) + " entries is longer than the " +
+             std::to_string(MaxListLength) + " a field may hold");
     out.clear();
     out.resize(v.size());
     const size_t baseLength = c.FieldPath.size();
@@ -205,7 +236,9 @@ struct Serializer<std::optional<T>> {
   }
 };
 
-// Curves: a list of keys [time, value] or [time, value, inTangent, outTangent].
+// Curves: a list of keys [time, value] or [time, value, inTangent, outTangent]. Times and values
+// are finite numbers; a tangent may be "inf" or "-inf" (a step).
+inline constexpr size_t MaxCurveKeys = 4096;
 template <>
 struct Serializer<AnimationCurve> {
   static void Read(const Json& v, AnimationCurve& out, ReadContext& c);
@@ -238,6 +271,51 @@ struct Serializer<Ref<T>> {
     const TypeInfo* wanted = nullptr;
     if constexpr (!std::is_same_v<T, GameObject>) wanted = &TypeRegistry::InfoOf<T>();
     return c.WriteRef(v.Get(), wanted);
+  }
+};
+
+// ---- range checks of fields that declare a range ----------------------------------------
+
+template <typename T>
+struct RangeCheck<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+  static void Check(T value, const FieldRange& range, ReadContext& c) {
+    if (!range.Contains(static_cast<double>(value)))
+      c.Fail(NumberText(static_cast<double>(value)) + " is outside the field's range " + range.Text());
+  }
+};
+
+template <typename T>
+struct RangeCheck<T, std::enable_if_t<std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4>>> {
+  static void Check(const T& value, const FieldRange& range, ReadContext& c) {
+    for (int i = 0; i < T::length(); ++i) RangeCheck<float>::Check(value[i], range, c);
+  }
+};
+
+template <typename T>
+struct RangeCheck<std::vector<T>> {
+  static void Check(const std::vector<T>& values, const FieldRange& range, ReadContext& c) {
+    const size_t baseLength = c.FieldPath.size();
+    for (size_t i = 0; i < values.size(); ++i) {
+      c.FieldPath.resize(baseLength);
+      c.FieldPath += '[' + std::to_string(i) + ']';
+      RangeCheck<T>::Check(values[i], range, c);
+    }
+    c.FieldPath.resize(baseLength);
+  }
+};
+
+template <typename T>
+struct RangeCheck<std::optional<T>> {
+  static void Check(const std::optional<T>& value, const FieldRange& range, ReadContext& c) {
+    if (value) RangeCheck<T>::Check(*value, range, c);
+  }
+};
+
+// A curve's range is the range of its values; its times are checked by the curve's reader.
+template <>
+struct RangeCheck<AnimationCurve> {
+  static void Check(const AnimationCurve& curve, const FieldRange& range, ReadContext& c) {
+    for (const Keyframe& key : curve.Keys()) RangeCheck<float>::Check(key.Value, range, c);
   }
 };
 

@@ -10,12 +10,12 @@ namespace sk {
 SK_REGISTER_TYPE(Terrain);
 
 void Terrain::Reflect(Reflector<Terrain>& r) {
-  r.Field("Size", &Terrain::Size);
-  r.Field("HeightmapResolution", &Terrain::HeightmapResolution);
-  r.Field("Heights", &Terrain::Heights);
-  r.Field("AlphamapResolution", &Terrain::AlphamapResolution);
+  r.Field("Size", &Terrain::Size, sk::Range(0, 1e5));
+  r.Field("HeightmapResolution", &Terrain::HeightmapResolution, sk::Range(2, 1025));
+  r.Field("Heights", &Terrain::Heights, sk::Range(-1e4, 1e4));
+  r.Field("AlphamapResolution", &Terrain::AlphamapResolution, sk::Range(1, 1024));
   r.Field("LayerNames", &Terrain::LayerNames);
-  r.Field("Alphamaps", &Terrain::Alphamaps);
+  r.Field("Alphamaps", &Terrain::Alphamaps, sk::Range(0, 1));
 }
 
 float Terrain::HeightSample(int x, int z) const {

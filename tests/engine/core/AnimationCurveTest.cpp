@@ -96,5 +96,14 @@ TEST(AnimationCurve, InfiniteTangentHoldsTheLeftValue) {
   EXPECT_EQ(stepped.Evaluate(1.0f), 5.0f);
 }
 
+// A time that is not a number fails both "before the first key" and "after the last" tests;
+// it must read a key, not the span before the first one.
+TEST(AnimationCurve, ATimeThatIsNotANumberReadsTheFirstKey) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  AnimationCurve curve({Keyframe{0.0f, 2.0f, 0.0f, 0.0f}, Keyframe{1.0f, 4.0f, 0.0f, 0.0f}, Keyframe{3.0f, 8.0f, 0.0f, 0.0f}});
+  EXPECT_EQ(curve.Evaluate(nan), 2.0f);
+  EXPECT_EQ(AnimationCurve({Keyframe{5.0f, 7.0f, 0.0f, 0.0f}}).Evaluate(nan), 7.0f);
+}
+
 }  // namespace
 }  // namespace sk

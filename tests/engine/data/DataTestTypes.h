@@ -114,6 +114,10 @@ class FieldsComponent : public sk::Component {
   std::vector<sk::Ref<LinkComponent>> Links;
   sk::AssetRef<TestTuningAsset> Tuning;
   sk::AssetRef<TestTuningAsset> InlineTuning;
+  // Fields with declared ranges.
+  float Weight = 1.0f;
+  std::vector<float> Spokes;
+  sk::Vec3 Extent{1.0f};
 
   static void Reflect(sk::Reflector<FieldsComponent>& r) {
     r.Field("Flag", &FieldsComponent::Flag);
@@ -139,6 +143,9 @@ class FieldsComponent : public sk::Component {
     r.Field("Links", &FieldsComponent::Links);
     r.Field("Tuning", &FieldsComponent::Tuning);
     r.Field("InlineTuning", &FieldsComponent::InlineTuning);
+    r.Field("Weight", &FieldsComponent::Weight, sk::Positive().UpTo(100));
+    r.Field("Spokes", &FieldsComponent::Spokes, sk::Range(0, 10));
+    r.Field("Extent", &FieldsComponent::Extent, sk::NonNegative());
   }
 };
 

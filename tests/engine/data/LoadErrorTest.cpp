@@ -80,6 +80,31 @@ const std::vector<BadScene>& Cases() {
        {"scenes/bad.json: Car: template: templates/car.json: overrides: no object \"Body/Wheel_RR\" in the template"}},
       {"template that holds itself", R"({"name": "bad", "objects": [{"template": "templates/loop.json"}]})",
        {"scenes/bad.json: Loop/Loop/", "templates nest too deep at \"templates/loop.json\""}},
+      {"number beyond a float", SceneWith(R"({"type": "FieldsComponent", "Speed": 1e39})"),
+       {"Root/Child: FieldsComponent.Speed: 1e+39 is out of range"}},
+      {"number beyond a double", SceneWith(R"({"type": "FieldsComponent", "Precise": 1e400})"),
+       {"scenes/bad.json", "malformed JSON", "1e400"}},
+      {"enumeration number of no value", SceneWith(R"({"type": "FieldsComponent", "GearByNumber": 7})"),
+       {"FieldsComponent.GearByNumber: 7 is no value of this enumeration"}},
+      {"value below its range", SceneWith(R"({"type": "FieldsComponent", "Weight": 0})"),
+       {"Root/Child: FieldsComponent.Weight: 0 is outside the field's range 0 < value <= 100"}},
+      {"infinity where the range is closed", SceneWith(R"({"type": "FieldsComponent", "Weight": "inf"})"),
+       {"FieldsComponent.Weight: inf is outside"}},
+      {"list element outside its range", SceneWith(R"({"type": "FieldsComponent", "Spokes": [1, 2, 11]})"),
+       {"FieldsComponent.Spokes[2]: 11 is outside the field's range 0 <= value <= 10"}},
+      {"vector component outside its range", SceneWith(R"({"type": "FieldsComponent", "Extent": [1, -2, 1]})"),
+       {"FieldsComponent.Extent: -2 is outside"}},
+      {"curve key at an infinite time", SceneWith(R"({"type": "FieldsComponent", "Curve": [["inf", 1]]})"),
+       {"FieldsComponent.Curve: expected a number in a curve key, got a text"}},
+      {"position far off the world", SceneWith("", R"("position": [0, 2e5, 0], )"),
+       {"Root/Child: position: 200000 is outside"}},
+      {"negative scale", SceneWith("", R"("scale": [1, 1, -1], )"), {"Root/Child: scale: -1 is outside"}},
+      {"name of the wrong kind", R"({"name": 5, "objects": []})", {"scenes/bad.json: name: expected a text"}},
+      {"nesting past the limit", "{\"name\": \"deep\", \"objects\": " + std::string(200, '[') + std::string(200, ']') + "}",
+       {"scenes/bad.json:1:", "nested more than 128 levels deep"}},
+      {"template cycle through overrides",
+       R"({"name": "bad", "objects": [{"template": "templates/ring_a.json", "overrides": {"B/A": {"tag": "x"}}}]})",
+       {"includes itself"}},
       {"bad field in a template instance",
        R"({"name": "bad", "objects": [{"template": "templates/car.json", "name": "Car_7", "overrides": {"Body/Wheel_FL": {"components": [{"type": "LinkComponent", "Id": "one"}]}}}]})",
        {"scenes/bad.json: Car_7/Body/Wheel_FL: LinkComponent.Id: expected a whole number, got a text"}},
@@ -95,6 +120,9 @@ TEST_F(LoadErrors, NameFileObjectAndFieldAndLeaveNothingBehind) {
   WriteAsset("templates/car.json",
              R"({"name": "Car", "components": [{"type": "LinkComponent"}], "children": [{"name": "Body", "children": [{"name": "Wheel_FL", "components": [{"type": "LinkComponent"}]}]}]})");
   WriteAsset("templates/loop.json", R"({"name": "Loop", "children": [{"template": "templates/loop.json"}]})");
+  // Two templates that name each other as children: only an override walks into the ring.
+  WriteAsset("templates/ring_a.json", R"({"name": "A", "children": [{"template": "templates/ring_b.json"}]})");
+  WriteAsset("templates/ring_b.json", R"({"name": "B", "children": [{"template": "templates/ring_a.json"}]})");
   sk::GameObject::Create("Existing");
   const size_t objectsBefore = engine.ActiveScene().ObjectCount();
   const size_t liveBefore = sk::Object::LiveCount();

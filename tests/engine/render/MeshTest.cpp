@@ -9,6 +9,8 @@
 #include <functional>
 #include <numbers>
 
+#include "engine/core/Log.h"
+
 namespace sk {
 namespace {
 
@@ -248,6 +250,25 @@ TEST_F(ObjTest, KeepsGivenNormalsMirrored) {
   ASSERT_TRUE(mesh) << error;
   ASSERT_EQ(mesh->Normals().size(), 3u);
   ExpectNear(mesh->Normals()[0], Vec3(-0.6f, 0.8f, 0.0f));
+}
+
+// A model names its material libraries; one that lies outside the model's folder (climbing
+// out, an absolute path, a link) is not opened, and nothing of it reaches the log.
+TEST_F(ObjTest, MaterialLibrariesOutsideTheModelsFolderAreNotRead) {
+  const std::filesystem::path outside = dir_.parent_path() / (dir_.filename().string() + "-outside.mtl");
+  std::ofstream(outside) << "newmtl TopSecret\nKd 1 0 0\n";
+  std::filesystem::create_symlink(outside, dir_ / "linked.mtl");
+  for (const std::string& library : {"../" + outside.filename().string(), outside.string(), std::string("linked.mtl")}) {
+    SCOPED_TRACE(library);
+    LogCapture capture;
+    std::string path = Write("m.obj", "mtllib " + library + "\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl TopSecret\nf 1 2 3\n");
+    std::string error;
+    auto mesh = Mesh::LoadObj(path, error);
+    ASSERT_TRUE(mesh) << error;
+    EXPECT_TRUE(capture.Contains("outside the model's folder"));
+    for (const LogLine& line : capture.Lines()) EXPECT_EQ(line.Text.find("Kd 1 0 0"), std::string::npos) << line.Text;
+  }
+  std::filesystem::remove(outside);
 }
 
 TEST_F(ObjTest, ErrorsNameThePath) {
