@@ -10,13 +10,13 @@ double AdNetworkConfig::Seconds(double value) {
 
 void AdNetworkConfig::Reflect(Reflector<AdNetworkConfig>& r) {
   r.Base<DataAsset>();
-  r.Field("LoadDelaySeconds", &AdNetworkConfig::LoadDelaySeconds);
+  r.Field("LoadDelaySeconds", &AdNetworkConfig::LoadDelaySeconds, sk::Range(0, 3600));
   r.Field("LoadsFail", &AdNetworkConfig::LoadsFail);
   r.Field("LoadErrorText", &AdNetworkConfig::LoadErrorText);
-  r.Field("AdDisplaySeconds", &AdNetworkConfig::AdDisplaySeconds);
-  r.Field("RewardedVideoSeconds", &AdNetworkConfig::RewardedVideoSeconds);
+  r.Field("AdDisplaySeconds", &AdNetworkConfig::AdDisplaySeconds, sk::Range(0, 3600));
+  r.Field("RewardedVideoSeconds", &AdNetworkConfig::RewardedVideoSeconds, sk::Range(0, 3600));
   r.Field("RewardedVideoCompletes", &AdNetworkConfig::RewardedVideoCompletes);
-  r.Field("RewardedSkipSeconds", &AdNetworkConfig::RewardedSkipSeconds);
+  r.Field("RewardedSkipSeconds", &AdNetworkConfig::RewardedSkipSeconds, sk::Range(0, 3600));
   r.Field("RewardType", &AdNetworkConfig::RewardType);
   r.Field("RewardAmount", &AdNetworkConfig::RewardAmount);
 }

@@ -12,13 +12,13 @@ SK_REGISTER_TYPE(AudioSource);
 
 void AudioSource::Reflect(Reflector<AudioSource>& r) {
   r.Field("Clip", &AudioSource::Clip);
-  r.Field("Volume", &AudioSource::Volume);
-  r.Field("Pitch", &AudioSource::Pitch);
+  r.Field("Volume", &AudioSource::Volume, sk::Range(0, 10));
+  r.Field("Pitch", &AudioSource::Pitch, sk::Range(-3, 3));
   r.Field("Loop", &AudioSource::Loop);
   r.Field("PlayOnAwake", &AudioSource::PlayOnAwake);
-  r.Field("SpatialBlend", &AudioSource::SpatialBlend);
-  r.Field("MinDistance", &AudioSource::MinDistance);
-  r.Field("MaxDistance", &AudioSource::MaxDistance);
+  r.Field("SpatialBlend", &AudioSource::SpatialBlend, sk::Range(0, 1));
+  r.Field("MinDistance", &AudioSource::MinDistance, sk::Range(0, 1e6));
+  r.Field("MaxDistance", &AudioSource::MaxDistance, sk::Range(0, 1e6));
   r.Field("Rolloff", &AudioSource::Rolloff);
   r.Field("Mute", &AudioSource::Mute);
   r.Field("IgnorePause", &AudioSource::IgnorePause);

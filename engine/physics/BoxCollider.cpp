@@ -12,8 +12,8 @@ SK_REGISTER_TYPE(BoxCollider);
 
 void BoxCollider::Reflect(Reflector<BoxCollider>& r) {
   r.Base<Collider>();
-  r.Field("Center", &BoxCollider::center_);
-  r.Field("Size", &BoxCollider::size_);
+  r.Field("Center", &BoxCollider::center_, sk::Range(-1e5, 1e5));
+  r.Field("Size", &BoxCollider::size_, sk::Range(0, 1e5));
 }
 
 void BoxCollider::SetCenter(const Vec3& center) {

@@ -13,9 +13,9 @@ SK_REGISTER_TYPE(CapsuleCollider);
 
 void CapsuleCollider::Reflect(Reflector<CapsuleCollider>& r) {
   r.Base<Collider>();
-  r.Field("Center", &CapsuleCollider::center_);
-  r.Field("Radius", &CapsuleCollider::radius_);
-  r.Field("Height", &CapsuleCollider::height_);
+  r.Field("Center", &CapsuleCollider::center_, sk::Range(-1e5, 1e5));
+  r.Field("Radius", &CapsuleCollider::radius_, sk::Range(0, 1e5));
+  r.Field("Height", &CapsuleCollider::height_, sk::Range(0, 1e5));
   r.Field("Direction", &CapsuleCollider::direction_);
 }
 

@@ -16,12 +16,12 @@ SK_REGISTER_TYPE(Joint);
 
 void Joint::Reflect(Reflector<Joint>& r) {
   r.Field("ConnectedBody", &Joint::connectedBody_);
-  r.Field("Anchor", &Joint::anchor_);
+  r.Field("Anchor", &Joint::anchor_, sk::Range(-1e5, 1e5));
   r.Field("Axis", &Joint::axis_);
   r.Field("AutoConfigureConnectedAnchor", &Joint::autoConfigureConnectedAnchor_);
-  r.Field("ConnectedAnchor", &Joint::connectedAnchor_);
-  r.Field("BreakForce", &Joint::breakForce_);
-  r.Field("BreakTorque", &Joint::breakTorque_);
+  r.Field("ConnectedAnchor", &Joint::connectedAnchor_, sk::Range(-1e5, 1e5));
+  r.Field("BreakForce", &Joint::breakForce_, sk::NonNegative());
+  r.Field("BreakTorque", &Joint::breakTorque_, sk::NonNegative());
   r.Field("EnableCollision", &Joint::enableCollision_);
 }
 

@@ -12,8 +12,8 @@ struct JointSpring {
   float TargetPosition = 0.0f;
 
   static void Reflect(Reflector<JointSpring>& r) {
-    r.Field("Spring", &JointSpring::Spring);
-    r.Field("Damper", &JointSpring::Damper);
+    r.Field("Spring", &JointSpring::Spring, sk::Range(0, 1e9));
+    r.Field("Damper", &JointSpring::Damper, sk::Range(0, 1e9));
     r.Field("TargetPosition", &JointSpring::TargetPosition);
   }
   friend bool operator==(const JointSpring&, const JointSpring&) = default;

@@ -10,8 +10,8 @@ struct PhysicsMaterial {
   float Bounciness = 0.0f;  // restitution 0 (dead) .. 1 (keeps all its speed); a pair uses the larger
 
   static void Reflect(Reflector<PhysicsMaterial>& r) {
-    r.Field("Friction", &PhysicsMaterial::Friction);
-    r.Field("Bounciness", &PhysicsMaterial::Bounciness);
+    r.Field("Friction", &PhysicsMaterial::Friction, sk::Range(0, 100));
+    r.Field("Bounciness", &PhysicsMaterial::Bounciness, sk::Range(0, 1));
   }
   friend bool operator==(const PhysicsMaterial&, const PhysicsMaterial&) = default;
 };

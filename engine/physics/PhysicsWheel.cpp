@@ -15,18 +15,18 @@ namespace sk {
 SK_REGISTER_TYPE(PhysicsWheel);
 
 void PhysicsWheel::Reflect(Reflector<PhysicsWheel>& r) {
-  r.Field("Mass", &PhysicsWheel::Mass);
-  r.Field("Radius", &PhysicsWheel::Radius);
-  r.Field("WheelDampingRate", &PhysicsWheel::WheelDampingRate);
-  r.Field("SuspensionDistance", &PhysicsWheel::SuspensionDistance);
-  r.Field("ForceAppPointDistance", &PhysicsWheel::ForceAppPointDistance);
-  r.Field("Center", &PhysicsWheel::Center);
+  r.Field("Mass", &PhysicsWheel::Mass, sk::Positive().UpTo(1e5));
+  r.Field("Radius", &PhysicsWheel::Radius, sk::Positive().UpTo(100));
+  r.Field("WheelDampingRate", &PhysicsWheel::WheelDampingRate, sk::Range(0, 1e5));
+  r.Field("SuspensionDistance", &PhysicsWheel::SuspensionDistance, sk::Range(0, 10));
+  r.Field("ForceAppPointDistance", &PhysicsWheel::ForceAppPointDistance, sk::Range(-10, 10));
+  r.Field("Center", &PhysicsWheel::Center, sk::Range(-1e3, 1e3));
   r.Field("SuspensionSpring", &PhysicsWheel::SuspensionSpring);
   r.Field("ForwardFriction", &PhysicsWheel::ForwardFriction);
   r.Field("SidewaysFriction", &PhysicsWheel::SidewaysFriction);
-  r.Field("MotorTorque", &PhysicsWheel::MotorTorque);
-  r.Field("BrakeTorque", &PhysicsWheel::BrakeTorque);
-  r.Field("SteerAngle", &PhysicsWheel::SteerAngle);
+  r.Field("MotorTorque", &PhysicsWheel::MotorTorque, sk::Range(-1e7, 1e7));
+  r.Field("BrakeTorque", &PhysicsWheel::BrakeTorque, sk::Range(0, 1e8));
+  r.Field("SteerAngle", &PhysicsWheel::SteerAngle, sk::Range(-180, 180));
 }
 
 PhysicsWheel::PhysicsWheel() = default;

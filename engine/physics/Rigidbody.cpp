@@ -24,14 +24,14 @@ constexpr float SleepAngular = 0.1f;  // rad/s
 }  // namespace
 
 void Rigidbody::Reflect(Reflector<Rigidbody>& r) {
-  r.Field("Mass", &Rigidbody::mass_);
-  r.Field("Drag", &Rigidbody::drag_);
-  r.Field("AngularDrag", &Rigidbody::angularDrag_);
+  r.Field("Mass", &Rigidbody::mass_, sk::Positive().UpTo(1e7));
+  r.Field("Drag", &Rigidbody::drag_, sk::Range(0, 1e4));
+  r.Field("AngularDrag", &Rigidbody::angularDrag_, sk::Range(0, 1e4));
   r.Field("UseGravity", &Rigidbody::useGravity_);
   r.Field("IsKinematic", &Rigidbody::isKinematic_);
   r.Field("Interpolation", &Rigidbody::interpolation_);
   r.Field("Constraints", &Rigidbody::constraints_);
-  r.Field("CenterOfMass", &Rigidbody::centerOfMass_);
+  r.Field("CenterOfMass", &Rigidbody::centerOfMass_, sk::Range(-1e3, 1e3));
 }
 
 Rigidbody::Rigidbody() {

@@ -10,8 +10,8 @@ struct SoftJointLimitSpring {
   float Damper = 0.0f;
 
   static void Reflect(Reflector<SoftJointLimitSpring>& r) {
-    r.Field("Spring", &SoftJointLimitSpring::Spring);
-    r.Field("Damper", &SoftJointLimitSpring::Damper);
+    r.Field("Spring", &SoftJointLimitSpring::Spring, sk::Range(0, 1e9));
+    r.Field("Damper", &SoftJointLimitSpring::Damper, sk::Range(0, 1e9));
   }
   friend bool operator==(const SoftJointLimitSpring&, const SoftJointLimitSpring&) = default;
 };

@@ -19,8 +19,8 @@ float LargestAxis(const Vec3& scale) {
 
 void SphereCollider::Reflect(Reflector<SphereCollider>& r) {
   r.Base<Collider>();
-  r.Field("Center", &SphereCollider::center_);
-  r.Field("Radius", &SphereCollider::radius_);
+  r.Field("Center", &SphereCollider::center_, sk::Range(-1e5, 1e5));
+  r.Field("Radius", &SphereCollider::radius_, sk::Range(0, 1e5));
 }
 
 void SphereCollider::SetCenter(const Vec3& center) {

@@ -8,11 +8,11 @@ namespace sk {
 SK_REGISTER_TYPE(WheelFrictionCurve);
 
 void WheelFrictionCurve::Reflect(Reflector<WheelFrictionCurve>& r) {
-  r.Field("ExtremumSlip", &WheelFrictionCurve::ExtremumSlip);
-  r.Field("ExtremumValue", &WheelFrictionCurve::ExtremumValue);
-  r.Field("AsymptoteSlip", &WheelFrictionCurve::AsymptoteSlip);
-  r.Field("AsymptoteValue", &WheelFrictionCurve::AsymptoteValue);
-  r.Field("Stiffness", &WheelFrictionCurve::Stiffness);
+  r.Field("ExtremumSlip", &WheelFrictionCurve::ExtremumSlip, sk::Positive().UpTo(100));
+  r.Field("ExtremumValue", &WheelFrictionCurve::ExtremumValue, sk::Range(0, 100));
+  r.Field("AsymptoteSlip", &WheelFrictionCurve::AsymptoteSlip, sk::Positive().UpTo(100));
+  r.Field("AsymptoteValue", &WheelFrictionCurve::AsymptoteValue, sk::Range(0, 100));
+  r.Field("Stiffness", &WheelFrictionCurve::Stiffness, sk::Range(0, 100));
 }
 
 float WheelFrictionCurve::Evaluate(float slip) const {

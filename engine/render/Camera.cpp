@@ -12,9 +12,9 @@ namespace sk {
 SK_REGISTER_TYPE(Camera);
 
 void Camera::Reflect(Reflector<Camera>& r) {
-  r.Field("FieldOfView", &Camera::FieldOfView);
-  r.Field("NearClipPlane", &Camera::NearClipPlane);
-  r.Field("FarClipPlane", &Camera::FarClipPlane);
+  r.Field("FieldOfView", &Camera::FieldOfView, sk::Range(1, 179));
+  r.Field("NearClipPlane", &Camera::NearClipPlane, sk::Positive().UpTo(1e4));
+  r.Field("FarClipPlane", &Camera::FarClipPlane, sk::Positive().UpTo(1e7));
   r.Field("ClearFlags", &Camera::ClearFlags);
   r.Field("BackgroundColor", &Camera::BackgroundColor);
   r.Field("CullingMask", &Camera::CullingMask);

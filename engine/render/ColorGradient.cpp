@@ -5,7 +5,7 @@
 namespace sk {
 
 void ColorKey::Reflect(Reflector<ColorKey>& r) {
-  r.Field("Time", &ColorKey::Time);
+  r.Field("Time", &ColorKey::Time, sk::Range(0, 1));
   r.Field("Color", &ColorKey::Color);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -42,8 +43,21 @@ bool Image::SavePng(const std::string& path, std::string& error) const {
   auto parent = std::filesystem::path(path).parent_path();
   std::error_code ec;
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  if (!stbi_write_png(path.c_str(), Width, Height, 4, Pixels.data(), Width * 4)) {
-    error = fmt::format("cannot write '{0}': {1}", path, ec ? ec.message() : std::strerror(errno));
+  // Encoded in memory and written here, so a write that fails (a full disk) is seen: the
+  // encoder's own file writer does not look at what fwrite and fclose return.
+  std::string png;
+  stbi_write_png_to_func(
+      [](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size)); },
+      &png, Width, Height, 4, Pixels.data(), Width * 4);
+  if (png.empty()) {
+    error = fmt::format("cannot write '{0}': the image cannot be encoded", path);
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  bool written = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  if (file && std::fclose(file) != 0) written = false;
+  if (!written) {
+    error = fmt::format("cannot write '{0}': {1}", path, std::strerror(errno));
     return false;
   }
   return true;

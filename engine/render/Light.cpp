@@ -12,10 +12,10 @@ SK_REGISTER_TYPE(Light);
 void Light::Reflect(Reflector<Light>& r) {
   r.Field("Type", &Light::Type);
   r.Field("Color", &Light::Color);
-  r.Field("Intensity", &Light::Intensity);
-  r.Field("Range", &Light::Range);
-  r.Field("SpotAngle", &Light::SpotAngle);
-  r.Field("InnerSpotAngle", &Light::InnerSpotAngle);
+  r.Field("Intensity", &Light::Intensity, sk::Range(0, 1e4));
+  r.Field("Range", &Light::Range, sk::Range(0, 1e5));
+  r.Field("SpotAngle", &Light::SpotAngle, sk::Range(0, 180));
+  r.Field("InnerSpotAngle", &Light::InnerSpotAngle, sk::Range(0, 180));
   r.Field("Shadows", &Light::Shadows);
 }
 

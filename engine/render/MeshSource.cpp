@@ -53,12 +53,12 @@ std::shared_ptr<Mesh> MeshSource::Build() const {
 
 void MeshSource::Reflect(Reflector<MeshSource>& r) {
   r.Field("Primitive", &MeshSource::Primitive);
-  r.Field("Size", &MeshSource::Size);
-  r.Field("Radius", &MeshSource::Radius);
-  r.Field("Height", &MeshSource::Height);
-  r.Field("Segments", &MeshSource::Segments);
-  r.Field("Rings", &MeshSource::Rings);
-  r.Field("Subdivisions", &MeshSource::Subdivisions);
+  r.Field("Size", &MeshSource::Size, sk::Range(0, 1e5));
+  r.Field("Radius", &MeshSource::Radius, sk::Range(0, 1e5));
+  r.Field("Height", &MeshSource::Height, sk::Range(0, 1e5));
+  r.Field("Segments", &MeshSource::Segments, sk::Range(3, 256));
+  r.Field("Rings", &MeshSource::Rings, sk::Range(2, 256));
+  r.Field("Subdivisions", &MeshSource::Subdivisions, sk::Range(1, 256));
   r.Field("Caps", &MeshSource::Caps);
 }
 

@@ -19,27 +19,27 @@ constexpr float Gravity = 9.81f;
 }
 
 void ParticleSystem::Burst::Reflect(Reflector<Burst>& r) {
-  r.Field("Time", &Burst::Time);
-  r.Field("Count", &Burst::Count);
+  r.Field("Time", &Burst::Time, sk::Range(0, 3600));
+  r.Field("Count", &Burst::Count, sk::Range(0, 10000));
 }
 
 void ParticleSystem::Reflect(Reflector<ParticleSystem>& r) {
-  r.Field("Duration", &ParticleSystem::Duration);
+  r.Field("Duration", &ParticleSystem::Duration, sk::Range(0, 3600));
   r.Field("Looping", &ParticleSystem::Looping);
   r.Field("PlayOnAwake", &ParticleSystem::PlayOnAwake);
-  r.Field("StartLifetime", &ParticleSystem::StartLifetime);
+  r.Field("StartLifetime", &ParticleSystem::StartLifetime, sk::Range(0, 3600));
   r.Field("StartSpeed", &ParticleSystem::StartSpeed);
-  r.Field("StartSize", &ParticleSystem::StartSize);
+  r.Field("StartSize", &ParticleSystem::StartSize, sk::Range(0, 1e4));
   r.Field("StartColor", &ParticleSystem::StartColor);
   r.Field("StartRotation", &ParticleSystem::StartRotation);
   r.Field("GravityModifier", &ParticleSystem::GravityModifier);
-  r.Field("Drag", &ParticleSystem::Drag);
-  r.Field("MaxParticles", &ParticleSystem::MaxParticles);
+  r.Field("Drag", &ParticleSystem::Drag, sk::Range(0, 1e4));
+  r.Field("MaxParticles", &ParticleSystem::MaxParticles, sk::Range(0, 100000));
   r.Field("Simulation", &ParticleSystem::Simulation);
   r.Field("Shape", &ParticleSystem::Shape);
-  r.Field("ShapeRadius", &ParticleSystem::ShapeRadius);
-  r.Field("ShapeAngle", &ParticleSystem::ShapeAngle);
-  r.Field("EmissionRate", &ParticleSystem::EmissionRate);
+  r.Field("ShapeRadius", &ParticleSystem::ShapeRadius, sk::Range(0, 1e4));
+  r.Field("ShapeAngle", &ParticleSystem::ShapeAngle, sk::Range(0, 180));
+  r.Field("EmissionRate", &ParticleSystem::EmissionRate, sk::Range(0, 1e5));
   r.Field("Bursts", &ParticleSystem::Bursts);
   r.Field("SizeOverLifetime", &ParticleSystem::SizeOverLifetime);
   r.Field("ColorOverLifetime", &ParticleSystem::ColorOverLifetime);

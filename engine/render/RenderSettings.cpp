@@ -11,15 +11,15 @@ void RenderSettings::Reflect(Reflector<RenderSettings>& r) {
   r.Field("Fog", &RenderSettings::Fog);
   r.Field("FogMode", &RenderSettings::FogMode);
   r.Field("FogColor", &RenderSettings::FogColor);
-  r.Field("FogStart", &RenderSettings::FogStart);
-  r.Field("FogEnd", &RenderSettings::FogEnd);
-  r.Field("FogDensity", &RenderSettings::FogDensity);
+  r.Field("FogStart", &RenderSettings::FogStart, sk::Range(0, 1e6));
+  r.Field("FogEnd", &RenderSettings::FogEnd, sk::Range(0, 1e6));
+  r.Field("FogDensity", &RenderSettings::FogDensity, sk::Range(0, 100));
   r.Field("SkyTopColor", &RenderSettings::SkyTopColor);
   r.Field("SkyHorizonColor", &RenderSettings::SkyHorizonColor);
   r.Field("SkyGroundColor", &RenderSettings::SkyGroundColor);
   r.Field("DrawSun", &RenderSettings::DrawSun);
-  r.Field("ShadowDistance", &RenderSettings::ShadowDistance);
-  r.Field("ShadowStrength", &RenderSettings::ShadowStrength);
+  r.Field("ShadowDistance", &RenderSettings::ShadowDistance, sk::Range(0, 1e5));
+  r.Field("ShadowStrength", &RenderSettings::ShadowStrength, sk::Range(0, 1));
 }
 
 void RenderSettings::OnEnable() {

@@ -11,12 +11,12 @@ namespace sk {
 SK_REGISTER_TYPE(TrailRenderer);
 
 void TrailRenderer::Reflect(Reflector<TrailRenderer>& r) {
-  r.Field("Time", &TrailRenderer::Time);
-  r.Field("Width", &TrailRenderer::Width);
-  r.Field("WidthCurve", &TrailRenderer::WidthCurve);
+  r.Field("Time", &TrailRenderer::Time, sk::Range(0, 3600));
+  r.Field("Width", &TrailRenderer::Width, sk::Range(0, 1e3));
+  r.Field("WidthCurve", &TrailRenderer::WidthCurve, sk::Range(-1e3, 1e3));
   r.Field("Color", &TrailRenderer::Color);
   r.Field("FadeOut", &TrailRenderer::FadeOut);
-  r.Field("MinVertexDistance", &TrailRenderer::MinVertexDistance);
+  r.Field("MinVertexDistance", &TrailRenderer::MinVertexDistance, sk::Range(0, 1e3));
   r.Field("Emitting", &TrailRenderer::Emitting);
   r.Field("Alignment", &TrailRenderer::Alignment);
   r.Field("Texture", &TrailRenderer::TrailTexture);

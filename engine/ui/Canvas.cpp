@@ -20,9 +20,9 @@ SK_REGISTER_TYPE(Canvas);
 void Canvas::Reflect(Reflector<Canvas>& r) {
   r.Field("RenderMode", &Canvas::RenderMode);
   r.Field("ScaleMode", &Canvas::ScaleMode);
-  r.Field("ReferenceResolution", &Canvas::ReferenceResolution);
-  r.Field("MatchWidthOrHeight", &Canvas::MatchWidthOrHeight);
-  r.Field("ScaleFactor", &Canvas::ScaleFactor);
+  r.Field("ReferenceResolution", &Canvas::ReferenceResolution, sk::Positive().UpTo(1e5));
+  r.Field("MatchWidthOrHeight", &Canvas::MatchWidthOrHeight, sk::Range(0, 1));
+  r.Field("ScaleFactor", &Canvas::ScaleFactor, sk::Positive().UpTo(100));
   r.Field("SortOrder", &Canvas::SortOrder);
 }
 

@@ -11,10 +11,10 @@ SK_REGISTER_TYPE(Text);
 void Text::Reflect(Reflector<Text>& r) {
   r.Base<Graphic>();
   r.Field("Text", &Text::Value);
-  r.Field("FontSize", &Text::FontSize);
+  r.Field("FontSize", &Text::FontSize, sk::Range(1, 1000));
   r.Field("Alignment", &Text::Alignment);
   r.Field("HorizontalOverflow", &Text::HorizontalOverflow);
-  r.Field("LineSpacing", &Text::LineSpacing);
+  r.Field("LineSpacing", &Text::LineSpacing, sk::Range(0, 100));
   r.Field("Font", &Text::FontAsset);
 }
 

@@ -14,12 +14,12 @@ void UIImage::Reflect(Reflector<UIImage>& r) {
   r.Base<Graphic>();
   r.Field("Sprite", &UIImage::Sprite);
   r.Field("FillMethod", &UIImage::FillMethod);
-  r.Field("FillAmount", &UIImage::FillAmount);
+  r.Field("FillAmount", &UIImage::FillAmount, sk::Range(0, 1));
   r.Field("FillOrigin", &UIImage::FillOrigin);
   r.Field("FillClockwise", &UIImage::FillClockwise);
   r.Field("Shape", &UIImage::Shape);
-  r.Field("RingThickness", &UIImage::RingThickness);
-  r.Field("CornerRadius", &UIImage::CornerRadius);
+  r.Field("RingThickness", &UIImage::RingThickness, sk::Range(0, 1e4));
+  r.Field("CornerRadius", &UIImage::CornerRadius, sk::Range(0, 1e4));
 }
 
 std::shared_ptr<Texture> UIImage::ShapeMask(ImageShape shape, float ringThickness) {

@@ -27,8 +27,8 @@ struct WaypointData {
 
   static void Reflect(sk::Reflector<WaypointData>& r) {
     r.Field("Point", &WaypointData::Point);
-    r.Field("OvertakeZoneLeft", &WaypointData::OvertakeZoneLeft);
-    r.Field("OvertakeZoneRight", &WaypointData::OvertakeZoneRight);
+    r.Field("OvertakeZoneLeft", &WaypointData::OvertakeZoneLeft, sk::Range(0, 1e3));
+    r.Field("OvertakeZoneRight", &WaypointData::OvertakeZoneRight, sk::Range(0, 1e3));
     r.Field("SpeedLimit", &WaypointData::SpeedLimit);
   }
 };

@@ -12,13 +12,13 @@ sk::AnimationCurve EngineConfig::DefaultTorqueCurve() {
 void EngineConfig::Reflect(sk::Reflector<EngineConfig>& r) {
   r.Field("MaxMotorTorque", &EngineConfig::MaxMotorTorque);
   r.Field("MotorTorqueFromRpmCurve", &EngineConfig::MotorTorqueFromRpmCurve);
-  r.Field("MaxRPM", &EngineConfig::MaxRPM);
-  r.Field("MinRPM", &EngineConfig::MinRPM);
+  r.Field("MaxRPM", &EngineConfig::MaxRPM, sk::Positive().UpTo(1e5));
+  r.Field("MinRPM", &EngineConfig::MinRPM, sk::Range(0, 1e5));
   r.Field("RPMEngineToRPMWheelsFast", &EngineConfig::RPMEngineToRPMWheelsFast);
   r.Field("RPMEngineToRPMWheelsSlow", &EngineConfig::RPMEngineToRPMWheelsSlow);
   r.Field("CutOffRPM", &EngineConfig::CutOffRPM);
   r.Field("TargetCutOffRPM", &EngineConfig::TargetCutOffRPM);
-  r.Field("CutOffTime", &EngineConfig::CutOffTime);
+  r.Field("CutOffTime", &EngineConfig::CutOffTime, sk::Range(0, 60));
   r.Field("EnableTurbo", &EngineConfig::EnableTurbo);
   r.Field("TurboIncreaseSpeed", &EngineConfig::TurboIncreaseSpeed);
   r.Field("TurboDecreaseSpeed", &EngineConfig::TurboDecreaseSpeed);

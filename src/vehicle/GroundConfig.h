@@ -38,6 +38,6 @@ class GroundConfig : public sk::DataAsset {
     r.Field("SlipParticles", &GroundConfig::SlipParticles);
     r.Field("TemperatureDependent", &GroundConfig::TemperatureDependent);
     r.Field("SpeedDependent", &GroundConfig::SpeedDependent);
-    r.Field("WheelStiffness", &GroundConfig::WheelStiffness);
+    r.Field("WheelStiffness", &GroundConfig::WheelStiffness, sk::Range(0, 100));
   }
 };

@@ -37,7 +37,7 @@ void Wheel::Reflect(sk::Reflector<Wheel>& r) {
   r.Base<MoveableDO>();
   r.Field("SteerPercent", &Wheel::SteerPercent);
   r.Field("DriveWheel", &Wheel::DriveWheel);
-  r.Field("MaxBrakeTorque", &Wheel::MaxBrakeTorque);
+  r.Field("MaxBrakeTorque", &Wheel::MaxBrakeTorque, sk::Range(0, 1e8));
   r.Field("HandBrakeWheel", &Wheel::HandBrakeWheel);
   r.Field("WheelView", &Wheel::WheelView);
   r.Field("BrakeSupport", &Wheel::BrakeSupport);
