@@ -1,6 +1,8 @@
 #include "Application.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -214,11 +216,19 @@ bool Application::WriteReport() const {
   timing.CpuSeconds = Report::CpuSeconds();
   timing.FirstStepSeconds = firstStepSeconds_;
   timing.PeakRssMb = Report::PeakRssMb();
-  std::ofstream out(options_.Report);
+  // Texts from data or saved values may hold bytes that are not UTF-8: they are written as
+  // U+FFFD rather than failing the whole report.
+  const std::string text =
+      Report::Build(timing).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  std::error_code ec;
+  const auto folder = std::filesystem::path(options_.Report).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  std::ofstream out(options_.Report, std::ios::binary);
+  if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (out) out.close();  // the bytes reach the file (or fail: a full disk) here, not before
   if (!out) {
-    sk::Log::Error("cannot write the report to {0}", options_.Report);
+    sk::Log::Error("cannot write the report to {0}: {1}", options_.Report, std::strerror(errno));
     return false;
   }
-  out << Report::Build(timing).dump(2) << "\n";
-  return static_cast<bool>(out);
+  return true;
 }

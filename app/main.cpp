@@ -1,31 +1,94 @@
 // skidline: the game in a window, or headless for tests and benchmarks.
 #include <CLI/CLI.hpp>
+#include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "Application.h"
 
 extern const std::chrono::steady_clock::time_point ProcessStart;
 const std::chrono::steady_clock::time_point ProcessStart = std::chrono::steady_clock::now();
 
+namespace {
+
+// Longest run and the shortest and longest frame the loop can honour: 116 days of game time;
+// a frame shorter than a millisecond would take a headless run to a billion frames a second
+// of game time, one longer than a second is no frame.
+constexpr double MaxSeconds = 1e7;
+constexpr double MinFrameTime = 1e-3;
+constexpr double MaxFrameTime = 1.0;
+
+// A number within [min, max]; "nan", "inf" and text that is no number are refused.
+CLI::Validator NumberIn(double min, double max, bool minExclusive) {
+  return CLI::Validator(
+      [=](std::string& text) -> std::string {
+        double value = 0.0;
+        try {
+          size_t used = 0;
+          value = std::stod(text, &used);
+          if (used != text.size()) return "\"" + text + "\" is not a number";
+        } catch (const std::exception&) {
+          return "\"" + text + "\" is not a number";
+        }
+        if (!std::isfinite(value)) return "\"" + text + "\" is not a finite number";
+        if ((minExclusive ? value <= min : value < min) || value > max)
+          return fmt::format("{0} is outside {1}{2} .. {3}]", text, minExclusive ? "(" : "[", min, max);
+        return "";
+      },
+      "NUMBER");
+}
+
+const CLI::Validator NotEmpty(
+    [](std::string& text) -> std::string { return text.empty() ? "an empty name names nothing" : ""; }, "NAME");
+
+// A file the run can create or replace at the end: not a folder, and either writable itself or
+// below a writable folder (missing folders on the way are made).
+const CLI::Validator WritableFile(
+    [](std::string& text) -> std::string {
+      namespace fs = std::filesystem;
+      if (text.empty()) return "an empty file name";
+      std::error_code ec;
+      const fs::path path(text);
+      if (fs::exists(path, ec)) {
+        if (fs::is_directory(path, ec)) return "\"" + text + "\" is a folder";
+        if (::access(text.c_str(), W_OK) != 0) return "\"" + text + "\" cannot be written: " + std::strerror(errno);
+        return "";
+      }
+      fs::path folder = fs::absolute(path, ec).parent_path();
+      while (!folder.empty() && !fs::exists(folder, ec) && folder != folder.parent_path()) folder = folder.parent_path();
+      if (!fs::is_directory(folder, ec)) return "\"" + text + "\" is not below a folder";
+      if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "\"" + text + "\" cannot be made: " + folder.string() + " is not writable";
+      return "";
+    },
+    "FILE");
+
+}  // namespace
+
 int main(int argc, char** argv) {
   Options options;
   CLI::App cli{"Skidline: a driving game. Without options it opens a window on the garage."};
   cli.add_flag("--headless", options.Headless, "Run without window or sound card at a fixed frame time");
-  cli.add_option("--scene", options.Scene, "Scene to start: a build index or a scene name");
+  cli.add_option("--scene", options.Scene, "Scene to start: a build index or a scene name")->check(NotEmpty);
   cli.add_option("--seconds", options.Seconds, "Seconds to run (headless: of unscaled time at the fixed frame time)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(NumberIn(0.0, MaxSeconds, false));
   cli.add_option("--input", options.Input, "Input timeline file (JSON) played during a headless run")
       ->check(CLI::ExistingFile);
   cli.add_flag("--autopilot", options.Autopilot, "An AI driver drives the player's car");
-  cli.add_option("--prefs", options.Prefs, "Saved-data file; :memory: keeps nothing");
+  cli.add_option("--prefs", options.Prefs, "Saved-data file; :memory: keeps nothing")->check(NotEmpty);
   cli.add_option("--seed", options.Seed, "Seed of the random numbers");
-  cli.add_option("--report", options.Report, "Write a JSON report of the run to this file");
-  cli.add_option("--screenshot", options.Screenshot, "Write a PNG of the last frame to this file");
+  cli.add_option("--report", options.Report, "Write a JSON report of the run to this file")->check(WritableFile);
+  cli.add_option("--screenshot", options.Screenshot, "Write a PNG of the last frame to this file")->check(WritableFile);
   cli.add_flag("--mobile", options.Mobile, "Act as a mobile device: touch panel shown, the mouse acts as touch");
-  cli.add_option("--frame-time", options.FrameTime, "Headless frame length in seconds")->check(CLI::PositiveNumber);
+  cli.add_option("--frame-time", options.FrameTime, "Headless frame length in seconds")
+      ->check(NumberIn(MinFrameTime, MaxFrameTime, false));
   cli.add_option("--assets", options.Assets, "Use another assets folder")->check(CLI::ExistingDirectory);
   std::string resolution;
   cli.add_option("--resolution", resolution, "Window (or headless screen) size in pixels, WIDTHxHEIGHT (default 1280x720)")
