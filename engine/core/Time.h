@@ -13,7 +13,10 @@ class Time {
 
   // Seconds of game time since the start: during a physics step the time of that step,
   // otherwise the time of the current frame.
-  float GameTime() const { return static_cast<float>(ToSeconds(InFixedStep ? FixedTimeNanos : FrameTimeNanos)); }
+  float GameTime() const { return static_cast<float>(GameTimeAsDouble()); }
+  // The same in double: exact to the nanosecond for days of play, where the float steps by
+  // milliseconds after a day. Durations summed over a long session are taken from this one.
+  double GameTimeAsDouble() const { return ToSeconds(InFixedStep ? FixedTimeNanos : FrameTimeNanos); }
   // Scaled seconds of this frame (or the physics step inside a physics step).
   float DeltaTime() const { return InFixedStep ? FixedDeltaTime() : static_cast<float>(ToSeconds(DeltaNanos)); }
   // Unscaled seconds of this frame.

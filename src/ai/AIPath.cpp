@@ -9,6 +9,17 @@
 
 std::vector<sk::Ref<AIPath>> AIPath::AIPaths;
 
+namespace {
+
+// dist wrapped into [0, length), in double (as Mathf::Repeat does in float).
+double RepeatDistance(double dist, double length) {
+  if (!(length > 0.0)) return 0.0;
+  const double wrapped = dist - std::floor(dist / length) * length;
+  return wrapped < 0.0 || wrapped >= length ? 0.0 : wrapped;
+}
+
+}  // namespace
+
 void AIPath::Reflect(sk::Reflector<AIPath>& r) {
   r.Field("LoopedPath", &AIPath::LoopedPath);
   r.Field("MaxSpeedLimit", &AIPath::MaxSpeedLimit);
@@ -55,7 +66,7 @@ void AIPath::CachePositionsAndDistances() {
 
 sk::Transform* AIPath::GetLastPoint() const { return Waypoints.empty() ? nullptr : Waypoints.back().Point.Get(); }
 
-sk::Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overtakeZoneRight, float& speedLimit) {
+sk::Vec3 AIPath::GetRoutePosition(double dist, float& overtakeZoneLeft, float& overtakeZoneRight, float& speedLimit) {
   if (Distances.empty() || PointsCount <= 0 || Waypoints.empty()) {
     // No route was built (fewer than two waypoints): the one waypoint there is, or the path's
     // own place, and nowhere to go from it.
@@ -71,7 +82,10 @@ sk::Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& ov
 
   const int pc = PointsCount;
   const int distanceCount = static_cast<int>(Distances.size());
-  const float d = LoopedPath ? sk::Mathf::Repeat(dist, length_) : std::min(dist, length_);
+  float d = LoopedPath ? static_cast<float>(RepeatDistance(dist, length_))
+                       : static_cast<float>(std::min(dist, static_cast<double>(length_)));
+  // A wrapped distance a hair below the length can round up to it in float: that is the start.
+  if (LoopedPath && d >= length_) d = 0.0f;
 
   // The first cached distance strictly greater than d (the count when there is none). The
   // distances never fall, so a binary search finds the same entry as a scan from the start.
@@ -101,11 +115,11 @@ sk::Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& ov
   return CatmullRom(P0, P1, P2, P3, I);
 }
 
-RoutePoint AIPath::GetRoutePoint(float dist) {
+RoutePoint AIPath::GetRoutePoint(double dist) {
   float overtakeZoneLeft = 0.0f, overtakeZoneRight = 0.0f, speedLimit = 0.0f;
   const sk::Vec3 position = GetRoutePosition(dist, overtakeZoneLeft, overtakeZoneRight, speedLimit);
   float unusedLeft = 0.0f, unusedRight = 0.0f, unusedLimit = 0.0f;
-  const sk::Vec3 ahead = GetRoutePosition(dist + 0.1f, unusedLeft, unusedRight, unusedLimit);
+  const sk::Vec3 ahead = GetRoutePosition(dist + 0.1, unusedLeft, unusedRight, unusedLimit);
   return RoutePoint(position, sk::VecMath::Normalize(ahead - position), overtakeZoneLeft, overtakeZoneRight,
                     speedLimit);
 }

@@ -58,10 +58,11 @@ class AIPath : public sk::Component {
   // error at creation, switches itself off and is never offered to drivers.
   bool HasRoute() const { return !Distances.empty(); }
 
-  // The route point at distance dist from the start.
-  RoutePoint GetRoutePoint(float dist);
+  // The route point at distance dist from the start. The distance is a double: a looped path
+  // wraps it before it is narrowed, so the point stays exact however many laps it counts.
+  RoutePoint GetRoutePoint(double dist);
   // The position only, with the three interpolated waypoint values.
-  sk::Vec3 GetRoutePosition(float dist, float& overtakeZoneLeft, float& overtakeZoneRight, float& speedLimit);
+  sk::Vec3 GetRoutePosition(double dist, float& overtakeZoneLeft, float& overtakeZoneRight, float& speedLimit);
   // One segment of a uniform Catmull-Rom spline: p1 at i = 0, p2 at i = 1.
   static sk::Vec3 CatmullRom(const sk::Vec3& p0, const sk::Vec3& p1, const sk::Vec3& p2, const sk::Vec3& p3, float i);
   // Fills Points, Distances and Length from the waypoints (the path calls it at creation).

@@ -59,7 +59,7 @@ void PositioningAIControl::FixedUpdate() {
   ::AIPath* path = AIPath.Get();
   if (!path || !Car) return;
   const sk::Vec3 p = GetTransform().Position();
-  const float advance = std::max(ProgressStep, Car->CurrentSpeed() * sk::Engine::Clock().FixedDeltaTime());
+  const double advance = std::max(ProgressStep, Car->CurrentSpeed() * sk::Engine::Clock().FixedDeltaTime());
   // The point can only be behind the car for part of a lap: a car far off a strangely shaped
   // route stops the search after one lap instead of hanging the step.
   const int maxSteps = static_cast<int>(std::ceil(path->Length() / ProgressStep)) + 1;

@@ -16,8 +16,9 @@ class PositioningAIControl : public BaseAIControl {
   // Speed limit at the progress point (m/s), refreshed every physics step.
   float SpeedLimit = 0.0f;
   // The driver's progress: distance along the path (m). On a looped path it keeps growing past
-  // the path's length; the path wraps it.
-  float ProgressDistance = 0.0f;
+  // the path's length; the path wraps it. A double, so that a car adding half a metre a step
+  // still moves it after days of laps (a float stops growing at 2^24 m).
+  double ProgressDistance = 0.0;
   // The route point at ProgressDistance.
   RoutePoint ProgressPoint;
 

@@ -40,7 +40,7 @@ bool RaceMonitor::IsOffRoad(const VehicleController& vehicle) const {
 void RaceMonitor::Start() { AddNewDrivers(); }
 
 void RaceMonitor::AddNewDrivers() {
-  const float now = sk::Engine::Clock().GameTime();
+  const double now = sk::Engine::Clock().GameTimeAsDouble();
   nextJoinCheck_ = now + JoinCheckSeconds;
   for (PositioningAIControl* driver : sk::GameObject::FindObjectsOfType<PositioningAIControl>()) {
     // Only drivers that have set themselves up: bound to a car, following a path.
@@ -56,19 +56,19 @@ void RaceMonitor::AddNewDrivers() {
 }
 
 void RaceMonitor::FixedUpdate() {
-  const float now = sk::Engine::Clock().GameTime();
+  const double now = sk::Engine::Clock().GameTimeAsDouble();
   const float dt = sk::Engine::Clock().FixedDeltaTime();
   if (now >= nextJoinCheck_) AddNewDrivers();
 
   for (Record& record : records_) {
     const PositioningAIControl* driver = record.Driver.Get();
     if (!driver || !driver->Car || !driver->AIPath || !driver->IsActiveAndEnabled()) continue;
-    const float length = driver->AIPath->Length();
-    if (length > 0.0f) {
-      const int laps = static_cast<int>(record.LapTimes.size());
-      if (driver->ProgressDistance >= record.StartProgress + static_cast<float>(laps + 1) * length) {
-        const float lapsTime = std::accumulate(record.LapTimes.begin(), record.LapTimes.end(), 0.0f);
-        record.LapTimes.push_back(now - record.StartTime - lapsTime);
+    const double length = driver->AIPath->Length();
+    if (length > 0.0) {
+      const double laps = static_cast<double>(record.LapTimes.size());
+      if (driver->ProgressDistance >= record.StartProgress + (laps + 1.0) * length) {
+        const double lapsTime = std::accumulate(record.LapTimes.begin(), record.LapTimes.end(), 0.0);
+        record.LapTimes.push_back(static_cast<float>(now - record.StartTime - lapsTime));
       }
     }
     if (IsOffRoad(*driver->Car)) {
@@ -90,7 +90,7 @@ void RaceMonitor::FixedUpdate() {
     for (size_t j = 0; j < records_.size(); ++j) {
       const PositioningAIControl* b = records_[j].Driver.Get();
       if (i == j || !b || !b->IsActiveAndEnabled() || a->AIPath.Get() != b->AIPath.Get()) continue;
-      const float gap = a->ProgressDistance - b->ProgressDistance;
+      const double gap = a->ProgressDistance - b->ProgressDistance;
       int8_t& state = order_[i][j];
       if (gap > OvertakeMargin) {
         if (state < 0) ++records_[i].Overtakes;

@@ -40,9 +40,9 @@ class RaceMonitor : public sk::Component {
 
   struct Record {
     sk::Ref<PositioningAIControl> Driver;
-    // Progress when the record began, and the game time then (s).
-    float StartProgress = 0.0f;
-    float StartTime = 0.0f;
+    // Progress when the record began, and the game time then (s); doubles, as the progress is.
+    double StartProgress = 0.0;
+    double StartTime = 0.0;
     // Durations of the completed laps, each a path length of progress beyond the last (s).
     std::vector<float> LapTimes;
     // Off the road: the stretch under way, the longest one and all of them together (s).
@@ -81,5 +81,5 @@ class RaceMonitor : public sk::Component {
   // it, 0 not yet apart.
   std::vector<std::vector<int8_t>> order_;
   std::vector<Record> records_;
-  float nextJoinCheck_ = 0.0f;
+  double nextJoinCheck_ = 0.0;
 };
