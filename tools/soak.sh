@@ -73,6 +73,11 @@ if samples:
     if settled[-1] > settled[0] * 1.25 + 16 * 1024:
         problems.append(f"memory grew from {settled[0] / 1024:.1f} MB to {settled[-1] / 1024:.1f} MB")
 
+# A driver that follows no path (a pursuit car) reports no progress and no path length.
+for driver in report["ai"]:
+    if driver.get("pathLength") is None and driver.get("progress") is None:
+        driver.pop("pathLength", None)
+        driver.pop("progress", None)
 bad = [p for section in ("player", "ai") for p in nulls(report.get(section), section)]
 print(f"NaN or infinite values: {len(bad)}" + (f" ({', '.join(bad[:5])})" if bad else ""))
 if bad:
@@ -90,7 +95,7 @@ for driver in report["ai"]:
     count = len(laps)
     mean = sum(laps) / count if count else 0
     print(f"{driver['object']:>12}: {count} laps, mean {mean:.1f} s, best {min(laps) if laps else 0:.1f} s, "
-          f"progress {driver['progress']:.1f} m, resets {driver['resets']}, overtakes {driver.get('overtakes', 0)}")
+          f"progress {driver.get('progress') or 0:.1f} m, resets {driver['resets']}, overtakes {driver.get('overtakes', 0)}")
     if count == 0:
         problems.append(f"{driver['object']} counted no lap")
     elif count >= 3:
