@@ -149,6 +149,8 @@ nlohmann::json ReportSections::Level() {
           {"coinsAdded", LevelRun::CoinsAdded},
           {"advertRequests", AdsController::RequestsRaised},
           {"interstitialsShown", AdsController::InterstitialsShown}};
+}
+
 nlohmann::json ReportSections::Garage() {
   if (!sk::Engine::Exists()) return nullptr;
   const Car_Select* garage = sk::GameObject::FindObjectOfType<Car_Select>();
