@@ -178,6 +178,7 @@ void Application::RunHeadless() {
       return;
     }
     engine_->Frame(frame);
+    if (engine_->QuitRequested()) return;
   }
 }
 
@@ -201,6 +202,7 @@ void Application::RunWindowed() {
     auto now = clock::now();
     engine_->Frame(std::chrono::duration<double>(now - last).count());
     last = now;
+    if (engine_->QuitRequested()) running = false;
     if (options_.Seconds > 0 && std::chrono::duration<double>(now - start).count() >= options_.Seconds) running = false;
     // Pace to the target frame rate (0: as fast as the display allows).
     double target = render->TargetFrameSeconds();

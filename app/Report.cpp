@@ -25,6 +25,7 @@ nlohmann::json Report::Build(const ReportTiming& timing) {
   report["player"] = ReportSections::Player();
   report["ai"] = ReportSections::AiDrivers();
   report["level"] = ReportSections::Level();
+  report["garage"] = ReportSections::Garage();
   nlohmann::json prefs = nlohmann::json::object();
   for (const auto& entry : sk::Store::Default().All()) {
     if (entry.Kind == sk::Store::ValueKind::Int)

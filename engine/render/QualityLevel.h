@@ -13,6 +13,7 @@ struct QualityLevel {
   float ShadowDistance = 60.0f;  // metres from the camera that receive the sun's shadow
   int ParticleBudget = 2000;     // particles drawn per frame; more are dropped
   int Msaa = 1;                  // samples per pixel (1: none)
+  float DrawDistance = 0.0f;     // metres the camera sees at most (its far plane); 0: the camera's own
 
   // Low, Medium, High and Ultra.
   static std::vector<QualityLevel> DefaultLevels();

@@ -18,6 +18,7 @@ void RenderDevice::BeginFrame(const FrameSettings& settings) {
     Log::Warning("render: BeginFrame without EndFrame; the unfinished frame is dropped");
   }
   settings_ = settings;
+  LimitDrawDistance();
   inFrame_ = true;
   frame_.Clear();
   submittedLights_.clear();
@@ -30,6 +31,25 @@ void RenderDevice::BeginFrame(const FrameSettings& settings) {
   float cullFov = settings_.CullingFieldOfView > 0.0f ? settings_.CullingFieldOfView : settings_.Camera.FieldOfView;
   cullingFrustum_ = Frustum(settings_.Camera.ProjectionMatrix(aspect, cullFov) * view_);
   FitShadow();
+}
+
+void RenderDevice::LimitDrawDistance() {
+  const float limit = Quality().DrawDistance;
+  CameraView& camera = settings_.Camera;
+  if (limit <= 0.0f || camera.FarClip <= limit) return;
+  camera.FarClip = std::max(limit, camera.NearClip * 2.0f);
+  // Fog closes in with the far plane, so what is cut off fades into the horizon rather than
+  // popping: linear fog ends there, and a scene without fog gets a haze of its horizon colour.
+  if (settings_.Fog == FogMode::None) {
+    settings_.Fog = FogMode::Linear;
+    settings_.FogColor = settings_.SkyHorizonColor;
+    settings_.FogStart = camera.FarClip * 0.5f;
+    settings_.FogEnd = camera.FarClip;
+  } else if (settings_.Fog == FogMode::Linear && settings_.FogEnd > camera.FarClip) {
+    const float span = settings_.FogEnd - settings_.FogStart;
+    settings_.FogEnd = camera.FarClip;
+    settings_.FogStart = std::max(0.0f, camera.FarClip - std::max(span, camera.FarClip * 0.4f));
+  }
 }
 
 void RenderDevice::FrameData::Clear() {

@@ -159,6 +159,8 @@ class RenderDevice {
 
  private:
   void FitShadow();
+  // The quality level's draw distance: the far plane pulled in to it, with fog to hide the cut.
+  void LimitDrawDistance();
   void SelectLights();
 
   FrameSettings settings_;

@@ -73,6 +73,10 @@ class Engine {
     return it == moduleIndex_.end() ? nullptr : static_cast<T*>(it->second);
   }
 
+  // The game asks to be closed; the application's loop ends after the current frame.
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
   RoutineScheduler& Routines() { return *routines_; }
   // The index of the phase being run; routines compare it to decide when they are due.
   uint64_t PhaseTick() const { return phaseTick_; }
@@ -112,6 +116,7 @@ class Engine {
   uint64_t creationCounter_ = 0;
   uint64_t phaseTick_ = 0;
   bool inFrame_ = false;
+  bool quitRequested_ = false;
   Engine* previous_ = nullptr;
 };
 

@@ -52,3 +52,9 @@ bool TransformExtensions::CheckParent(const sk::Transform* tr, const sk::Transfo
     if (ancestor == parent) return true;
   return false;
 }
+
+void TransformExtensions::RotateAround(sk::Transform& tr, const sk::Vec3& point, const sk::Vec3& axis, float degrees) {
+  if (glm::dot(axis, axis) <= 0.0f) return;
+  const sk::Quat turn = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  tr.SetPositionAndRotation(point + turn * (tr.Position() - point), glm::normalize(turn * tr.Rotation()));
+}

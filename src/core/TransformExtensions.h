@@ -18,6 +18,10 @@ class TransformExtensions {
   static void SetAnchoredX(sk::RectTransform& tr, float x);
   static void SetAnchoredY(sk::RectTransform& tr, float y);
   static void SetAnchoredZ(sk::RectTransform& tr, float z);
+  // Turns tr by degrees about an axis (world space) through a world point: its position
+  // circles the point and its rotation turns with it, so an object looking at the point keeps
+  // looking at it.
+  static void RotateAround(sk::Transform& tr, const sk::Vec3& point, const sk::Vec3& axis, float degrees);
   // True when parent is a strict ancestor of tr: its parent, the parent's parent and so on up
   // to the root. tr itself does not count; null on either side gives false.
   static bool CheckParent(const sk::Transform* tr, const sk::Transform* parent);

@@ -16,6 +16,7 @@
 #include "game/Autopilot.h"
 #include "game/LevelLoading.h"
 #include "game/LevelRun.h"
+#include "game/Car_Select.h"
 #include "game/RaceMonitor.h"
 #include "damage/CarLighting.h"
 #include "vehicle/BikeController.h"
@@ -148,4 +149,18 @@ nlohmann::json ReportSections::Level() {
           {"coinsAdded", LevelRun::CoinsAdded},
           {"advertRequests", AdsController::RequestsRaised},
           {"interstitialsShown", AdsController::InterstitialsShown}};
+}
+
+nlohmann::json ReportSections::Garage() {
+  if (!sk::Engine::Exists()) return nullptr;
+  const Car_Select* garage = sk::GameObject::FindObjectOfType<Car_Select>();
+  if (!garage) return nullptr;
+  auto shown = [](const sk::Ref<sk::GameObject>& object) { return object && object->ActiveInHierarchy(); };
+  const bool known = garage->car_index >= 0 && garage->car_index < garage->Count();
+  return {{"shown", garage->car_index},
+          {"title", known ? garage->Car_templates[garage->car_index].Title : std::string()},
+          {"buyPanel", shown(garage->Buy_Panel)},
+          {"selectButton", shown(garage->Next_btn)},
+          {"mainMenu", shown(garage->MainMenu)},
+          {"levelMenu", shown(garage->LevelSelection)}};
 }

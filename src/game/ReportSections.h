@@ -19,4 +19,8 @@ class ReportSections {
   // loading), its level number (null outside the levels), the coins added and the advert
   // requests raised and interstitials shown since the game started.
   static nlohmann::json Level();
+  // The garage as the player sees it: the shown vehicle's index and name, and which of the buy
+  // panel, the select button, the main panel and the level menu are showing; null outside the
+  // garage.
+  static nlohmann::json Garage();
 };

@@ -267,5 +267,35 @@ TEST(CameraViewTest, ScreenPointsFollowTheEngineFrame) {
   EXPECT_NEAR(glm::dot(direction, expected), 1.0f, 1e-5f);
 }
 
+// The low quality level sees 220 m at most: what lies beyond is culled, and a scene without fog
+// gets a haze of its horizon colour ending at the cut so nothing pops out of a clear sky; a
+// scene's own linear fog closes in to end there. The medium level keeps the camera's 300 m.
+TEST_F(NullDeviceTest, TheLowQualityLevelPullsTheFarPlaneInAndHazesTheCut) {
+  device.SetQuality(0);
+  device.BeginFrame(settings);
+  EXPECT_TRUE(device.Submit(Item({0, 2, 210})));
+  EXPECT_FALSE(device.Submit(Item({0, 2, 240})));
+  EXPECT_FLOAT_EQ(device.Settings().Camera.FarClip, 220.0f);
+  EXPECT_EQ(device.Settings().Fog, FogMode::Linear);
+  EXPECT_FLOAT_EQ(device.Settings().FogEnd, 220.0f);
+  EXPECT_EQ(device.Settings().FogColor, settings.SkyHorizonColor);
+  device.EndFrame();
+
+  settings.Fog = FogMode::Linear;
+  settings.FogStart = 50.0f;
+  settings.FogEnd = 400.0f;
+  device.BeginFrame(settings);
+  EXPECT_FLOAT_EQ(device.Settings().FogEnd, 220.0f);
+  EXPECT_LT(device.Settings().FogStart, 220.0f);
+  device.EndFrame();
+
+  device.SetQuality(1);
+  device.BeginFrame(settings);
+  EXPECT_TRUE(device.Submit(Item({0, 2, 299})));
+  EXPECT_FLOAT_EQ(device.Settings().Camera.FarClip, 300.0f);
+  EXPECT_FLOAT_EQ(device.Settings().FogEnd, 400.0f);
+  device.EndFrame();
+}
+
 }  // namespace
 }  // namespace sk
