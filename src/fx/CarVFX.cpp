@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "game/HealthScript.h"
 #include "vehicle/CarController.h"
 #include "vehicle/DamageableObject.h"
 
@@ -59,6 +60,8 @@ void CarVFX::OnDestroy() {
 
 void CarVFX::Update() {
   if (!Car) return;
+  if (DamageableObject* engine = Car->EngineDamageableObject.Get())
+    HealthScript::HealthDamage_var = engine->HealthPercent();
   UpdateWheels();
   if (!ExhaustParticles.empty() && Car->EngineLoad >= ExhaustLoad) EmitOne(ExhaustParticles);
   if (Car->InBoost && Car->CurrentAcceleration > 0.0f) EmitOne(BoostParticles);
