@@ -101,8 +101,11 @@ bool Application::SetUp() {
   auto& adverts = engine_->AddModule<sk::AdNetwork>();
   adverts.SetWindowShown(!options_.Headless);
   engine_->AddModule<AdScreen>(adverts);  // after the render and event systems it joins
-  engine_->AddModule<sk::AudioSystem>(options_.Headless ? sk::AudioSystem::Options::Headless()
-                                                       : sk::AudioSystem::Options::Windowed());
+  sk::AudioSystem::Options audio =
+      options_.Headless ? sk::AudioSystem::Options::Headless() : sk::AudioSystem::Options::Windowed();
+  audio.RecordPath = options_.AudioOut;
+  auto& sound = engine_->AddModule<sk::AudioSystem>(std::move(audio));
+  if (!options_.AudioOut.empty() && !sound.Recorder()) return false;  // the error names the file
   auto& scenes = engine_->AddModule<sk::SceneManager>();
   if (!scenes.LoadBuildList()) return false;
   if (!options_.Input.empty()) {

@@ -13,6 +13,7 @@ struct Options {
   std::optional<uint64_t> Seed;
   std::string Report;        // JSON report written at the end
   std::string Screenshot;    // PNG written at the end
+  std::string AudioOut;      // headless: the mixed sound written to this WAV file
   bool Mobile = false;       // act as a mobile device: touch panel, mouse as touch
   double FrameTime = 1.0 / 60.0;  // headless: fixed frame length
   std::string Assets;        // another assets folder (tests)

@@ -86,6 +86,9 @@ int main(int argc, char** argv) {
   cli.add_option("--seed", options.Seed, "Seed of the random numbers");
   cli.add_option("--report", options.Report, "Write a JSON report of the run to this file")->check(WritableFile);
   cli.add_option("--screenshot", options.Screenshot, "Write a PNG of the last frame to this file")->check(WritableFile);
+  cli.add_option("--audio-out", options.AudioOut, "Headless: write the game's sound, as heard, to this WAV file")
+      ->needs("--headless")
+      ->check(WritableFile);
   cli.add_flag("--mobile", options.Mobile, "Act as a mobile device: touch panel shown, the mouse acts as touch");
   cli.add_option("--frame-time", options.FrameTime, "Headless frame length in seconds")
       ->check(NumberIn(MinFrameTime, MaxFrameTime, false));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the pictures in docs/screenshots from headless runs of the test track under a
 # virtual X display: the desktop view, the phone view with its touch panel, a car braking
-# (brake lights), the pickup towing the trailer, the AI race, the chaser setting off after the
+# (brake lights), the pickup towing the trailer, the AI race, a hand-brake turn (tyre smoke and
+# skid marks), the chaser setting off after the
 # player, the drift rival in a hairpin, and the motorbike leaning through a bend on the bike test
 # ground (desktop, and phone with its lean buttons). Needs a build (tools/build.sh).
 set -euo pipefail
@@ -23,6 +24,7 @@ run braking.png --seconds 3 --input tools/shots/braking.json
 run towing.png --seconds 9 --input tests/integration/data/drive_test_track.json
 run race.png --seconds 4 --autopilot
 run chase.png --seconds 5.5 --input tests/integration/data/flee_from_chaser.json
+run handbrake.png --seconds 6.5 --input tools/shots/handbrake.json
 scene bike_test bike.png --seconds 7 --input tests/integration/data/ride_bike_bend.json
 scene bike_test bike_mobile.png --seconds 7 --mobile --input tests/integration/data/ride_bike_bend.json
 # The drift rival in the north hairpin, seen from the player's car parked inside the bend (a

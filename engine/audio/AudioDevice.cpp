@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioRecorder.h"
 #include "engine/audio/AudioVoice.h"
 #include "engine/audio/OpenAlSpace.h"
 #include "engine/core/Log.h"
@@ -194,6 +195,7 @@ void AudioDevice::Render(int frames) {
   while (frames > 0) {
     int chunk = std::min(frames, RenderChunkFrames);
     renderSamples_(device_, scratch_.data(), chunk);
+    if (recorder_) recorder_->Write(scratch_.data(), chunk);
     frames -= chunk;
   }
 }
@@ -205,6 +207,7 @@ bool AudioDevice::RenderSamples(float* out, int frames) {
     return false;
   }
   renderSamples_(device_, out, frames);
+  if (recorder_) recorder_->Write(out, frames);
   return true;
 }
 

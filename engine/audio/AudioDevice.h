@@ -22,6 +22,7 @@
 namespace sk {
 
 class AudioClip;
+class AudioRecorder;
 class AudioVoice;
 
 // Where the mixed sound goes.
@@ -67,6 +68,9 @@ public:
   // Loopback and Discard: mixes `frames` into `out` (frames × OutputChannels() floats).
   // Elsewhere fills `out` with silence and returns false.
   bool RenderSamples(float* out, int frames);
+  // Every frame mixed by Render or RenderSamples from now on is also written to `recorder`
+  // (null: none). The recorder must outlive the device or be taken back first.
+  void SetRecorder(AudioRecorder* recorder) { recorder_ = recorder; }
 
   // --- The listener.
   void SetListenerPosition(const Vec3& position);
@@ -123,6 +127,7 @@ private:
   LPALCRENDERSAMPLESSOFT renderSamples_ = nullptr;
   double pendingFrames_ = 0.0;  // fractions of a frame carried between updates
   std::vector<float> scratch_;  // where discarded mixes go
+  AudioRecorder* recorder_ = nullptr;
 
   Vec3 listenerPosition_{0.0f};
   Vec3 listenerVelocity_{0.0f};

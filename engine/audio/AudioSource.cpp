@@ -100,9 +100,10 @@ void AudioSource::PlayOneShot(const AssetRef<AudioClip>& clip, float volumeScale
   voice->PlayOneShot(playable, volumeScale);
 }
 
-bool AudioSource::PlayClipAtPoint(const AssetRef<AudioClip>& clip, const Vec3& position, float volume) {
+bool AudioSource::PlayClipAtPoint(const AssetRef<AudioClip>& clip, const Vec3& position, float volume,
+                                  float minDistance) {
   AudioSystem* system = AudioSystem::Current();
-  return system && system->PlayClipAtPoint(clip, position, volume);
+  return system && system->PlayClipAtPoint(clip, position, volume, minDistance);
 }
 
 // --- Moments --------------------------------------------------------------------------------

@@ -70,8 +70,10 @@ class AudioSource : public Component {
   void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f);
 
   // A temporary 3D sound at a world point, freed when it ends (through the audio module;
-  // nothing without one). False when it could not start.
-  static bool PlayClipAtPoint(const AssetRef<AudioClip>& clip, const Vec3& position, float volume = 1.0f);
+  // nothing without one), at full loudness up to minDistance metres from it. False when it
+  // could not start.
+  static bool PlayClipAtPoint(const AssetRef<AudioClip>& clip, const Vec3& position, float volume = 1.0f,
+                              float minDistance = 1.0f);
 
   // The voice behind the source (null while there is no audio module); for inspection.
   const AudioVoice* Voice() const { return voice_.get(); }

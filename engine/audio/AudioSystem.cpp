@@ -10,6 +10,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioVoice.h"
+#include "engine/audio/SoundSynth.h"
 #include "engine/core/Log.h"
 #include "engine/data/AssetPaths.h"
 #include "engine/data/Resources.h"
@@ -39,8 +40,8 @@ std::shared_ptr<AudioClip> MakeClip(AudioDevice& device, const std::string& name
     if (!recipe) {
       return AudioClip::Placeholder(
           device, name,
-          fmt::format("Tone '{0}' is not tone:<wave>:<frequency>:<seconds>[:<amplitude>] (wave "
-                      "sine, saw, square, triangle or noise; frequency below half of {1} Hz; at most "
+          fmt::format("Tone '{0}' is not tone:<wave>:<frequency>:<seconds>[:<amplitude>[:<detail>]] (wave "
+                      "sine, saw, square, triangle, noise or an effect; frequency below half of {1} Hz; at most "
                       "{2} s; amplitude 0..1); it plays as silence",
                       name, rate, AudioSystem::MaxToneSeconds));
     }
@@ -88,6 +89,7 @@ AudioSystem::AudioSystem(Options options) : options_(std::move(options)) {
     case AudioBackend::None:
       break;
   }
+  if (!options_.RecordPath.empty()) OpenRecording();
   if (device_.IsOpen()) {
     Log::Info("Audio output: {0}, {1} Hz", device_.BackendName(), device_.SampleRate());
   } else if (options_.Output != AudioBackend::None) {
@@ -96,8 +98,21 @@ AudioSystem::AudioSystem(Options options) : options_(std::move(options)) {
 }
 
 AudioSystem::~AudioSystem() {
+  device_.SetRecorder(nullptr);
   temporaries_.clear();
   clips_.clear();
+}
+
+void AudioSystem::OpenRecording() {
+  if (device_.Backend() != AudioBackend::Discard && device_.Backend() != AudioBackend::Loopback) {
+    Log::Warning("The sound can be recorded to '{0}' only without a sound card (headless); nothing is recorded",
+                 options_.RecordPath);
+    return;
+  }
+  auto recorder = std::make_unique<AudioRecorder>();
+  if (!recorder->Open(options_.RecordPath, device_.SampleRate(), device_.OutputChannels())) return;
+  recorder_ = std::move(recorder);
+  device_.SetRecorder(recorder_.get());
 }
 
 AudioSystem* AudioSystem::Current() { return Engine::Exists() ? Engine::Get().GetModule<AudioSystem>() : nullptr; }
@@ -126,22 +141,23 @@ std::optional<ToneGenerator::Recipe> AudioSystem::ParseToneName(const std::strin
     if (colon == std::string_view::npos) break;
     rest.remove_prefix(colon + 1);
   }
-  if (parts.size() != 3 && parts.size() != 4) return std::nullopt;
+  if (parts.size() < 3 || parts.size() > 5) return std::nullopt;
 
+  static constexpr std::pair<std::string_view, ToneGenerator::Shape> Waves[] = {
+      {"sine", ToneGenerator::Shape::Sine},       {"saw", ToneGenerator::Shape::Saw},
+      {"square", ToneGenerator::Shape::Square},   {"triangle", ToneGenerator::Shape::Triangle},
+      {"noise", ToneGenerator::Shape::Noise},     {"motor", ToneGenerator::Shape::Motor},
+      {"whine", ToneGenerator::Shape::Whine},     {"blow", ToneGenerator::Shape::Blow},
+      {"pop", ToneGenerator::Shape::Pop},         {"rumble", ToneGenerator::Shape::Rumble},
+      {"squeal", ToneGenerator::Shape::Squeal},   {"grit", ToneGenerator::Shape::Grit},
+      {"swish", ToneGenerator::Shape::Swish},     {"knock", ToneGenerator::Shape::Knock},
+      {"crunch", ToneGenerator::Shape::Crunch},   {"shatter", ToneGenerator::Shape::Shatter},
+      {"scrape", ToneGenerator::Shape::Scrape}};
   ToneGenerator::Recipe recipe;
-  if (parts[0] == "sine") {
-    recipe.Wave = ToneGenerator::Shape::Sine;
-  } else if (parts[0] == "saw") {
-    recipe.Wave = ToneGenerator::Shape::Saw;
-  } else if (parts[0] == "square") {
-    recipe.Wave = ToneGenerator::Shape::Square;
-  } else if (parts[0] == "triangle") {
-    recipe.Wave = ToneGenerator::Shape::Triangle;
-  } else if (parts[0] == "noise") {
-    recipe.Wave = ToneGenerator::Shape::Noise;
-  } else {
-    return std::nullopt;
-  }
+  const auto* wave = std::find_if(std::begin(Waves), std::end(Waves),
+                                  [&](const auto& entry) { return entry.first == parts[0]; });
+  if (wave == std::end(Waves)) return std::nullopt;
+  recipe.Wave = wave->second;
   if (!ParseNumber(parts[1], recipe.Frequency) || !(recipe.Frequency > 0.0f) ||
       recipe.Frequency >= 0.5f * float(sampleRate)) {
     return std::nullopt;
@@ -149,8 +165,17 @@ std::optional<ToneGenerator::Recipe> AudioSystem::ParseToneName(const std::strin
   if (!ParseNumber(parts[2], recipe.Seconds) || !(recipe.Seconds > 0.0f) || recipe.Seconds > MaxToneSeconds) {
     return std::nullopt;
   }
-  if (parts.size() == 4 && (!ParseNumber(parts[3], recipe.Amplitude) || recipe.Amplitude < 0.0f || recipe.Amplitude > 1.0f)) {
+  if (parts.size() >= 4 && (!ParseNumber(parts[3], recipe.Amplitude) || recipe.Amplitude < 0.0f || recipe.Amplitude > 1.0f)) {
     return std::nullopt;
+  }
+  if (parts.size() == 5) {
+    // The effects' detail: a whole number 0..64 (cylinders, or a variant); plain tones have none.
+    float detail = 0.0f;
+    if (!SoundSynth::IsEffect(recipe.Wave) || !ParseNumber(parts[4], detail) || detail != std::floor(detail) ||
+        detail < 0.0f || detail > 64.0f) {
+      return std::nullopt;
+    }
+    recipe.Detail = static_cast<int>(detail);
   }
   recipe.SampleRate = sampleRate;
   recipe.WholeCycles = true;
@@ -172,7 +197,8 @@ std::shared_ptr<AudioClip> AudioSystem::Playable(const AssetRef<AudioClip>& clip
 
 // --- Fire and forget ------------------------------------------------------------------------
 
-bool AudioSystem::PlayClipAtPoint(const AssetRef<AudioClip>& clip, const Vec3& position, float volume) {
+bool AudioSystem::PlayClipAtPoint(const AssetRef<AudioClip>& clip, const Vec3& position, float volume,
+                                  float minDistance) {
   if (!clip.Asset) {
     Log::Warning("PlayClipAtPoint was given no clip");
     return false;
@@ -184,6 +210,7 @@ bool AudioSystem::PlayClipAtPoint(const AssetRef<AudioClip>& clip, const Vec3& p
   voice->SetSpatialBlend(1.0f);
   voice->SetPosition(position);
   voice->SetVolume(volume);
+  voice->SetMinDistance(minDistance);
   if (!voice->Play()) return false;
   temporaries_.push_back({std::move(voice), false});
   return true;

@@ -29,8 +29,12 @@
 // "tone:saw:110:2:0.3". For noise the frequency is the corner of its low-pass filter:
 // "tone:noise:500:4" is a soft rush of air. The length is rounded to whole periods so the tone
 // loops without a seam (noise loops without one anyway), at most MaxToneSeconds; the
-// amplitude is 0.5 unless given. A malformed name is logged and plays
-// as silence. Clips are loaded once per name and shared.
+// amplitude is 0.5 unless given. The game's effect sounds use the same names with the effect
+// shapes of SoundSynth (motor, whine, blow, pop, rumble, squeal, grit, swish, knock, crunch,
+// shatter, scrape) and an optional fifth part, a whole number 0..64: the motor's cylinders or
+// the variant of another effect, e.g. "tone:motor:195:2:0.8:6" (a six at 195 Hz firing) or
+// "tone:pop:90:0.4:0.9:2". A malformed name is logged and plays as silence. Clips are loaded
+// once per name and shared.
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +42,7 @@
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioRecorder.h"
 #include "engine/audio/ToneGenerator.h"
 #include "engine/core/Types.h"
 #include "engine/data/AssetRef.h"
@@ -67,6 +72,8 @@ class AudioSystem : public EngineModule {
     bool Stereo = true;                               // Loopback
     int SourceLimit = AudioDevice::DefaultSourceLimit;
     bool PauseWhenTimeStops = true;
+    // Discard and Loopback: everything mixed is also written to this WAV file (empty: none).
+    std::string RecordPath;
 
     static Options Windowed() { return {}; }
     static Options Headless() {
@@ -92,6 +99,8 @@ class AudioSystem : public EngineModule {
   static AudioSystem* Current();
 
   AudioDevice& Device() { return device_; }
+  // The recording of Options::RecordPath; null without one (or when it could not be opened).
+  const AudioRecorder* Recorder() const { return recorder_.get(); }
   const Options& Settings() const { return options_; }
 
   // --- Clips.
@@ -110,7 +119,9 @@ class AudioSystem : public EngineModule {
   // --- Fire and forget: `clip` once, fully 3D at `position`, freed when it ends or when the
   // --- active scene it was played in is unloaded. False when it could not start (no clip,
   // --- no device, every source in use).
-  bool PlayClipAtPoint(const AssetRef<AudioClip>& clip, const Vec3& position, float volume = 1.0f);
+  // --- A loud event (a crash) carries further: minDistance is where its fall-off begins.
+  bool PlayClipAtPoint(const AssetRef<AudioClip>& clip, const Vec3& position, float volume = 1.0f,
+                       float minDistance = 1.0f);
   int ActiveTemporarySounds() const { return static_cast<int>(temporaries_.size()); }
 
   // --- The listener: the latest enabled AudioListener that is still enabled; null when the
@@ -139,11 +150,13 @@ class AudioSystem : public EngineModule {
     bool Held = false;
   };
 
+  void OpenRecording();
   void UpdateTimeStop();
   void PlaceListener(float deltaSeconds);
 
   Options options_;
-  AudioDevice device_;  // first member: outlives the voices and clips below
+  std::unique_ptr<AudioRecorder> recorder_;  // before the device: outlives its last mix
+  AudioDevice device_;  // outlives the voices and clips below
   std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;
   std::vector<std::string> unplayableLogged_;
   std::vector<Temporary> temporaries_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/audio/SoundSynth.h"
 #include "engine/core/Random.h"
 
 namespace sk {
@@ -28,8 +29,8 @@ float WaveAt(ToneGenerator::Shape shape, double phase) {
       if (phase < 0.25) return static_cast<float>(4.0 * phase);
       if (phase < 0.75) return static_cast<float>(2.0 - 4.0 * phase);
       return static_cast<float>(4.0 * phase - 4.0);
-    case ToneGenerator::Shape::Noise:
-      break;  // not periodic: LoopingNoise makes it
+    default:
+      break;  // Noise is not periodic (LoopingNoise makes it); effects are SoundSynth's
   }
   return 0.0f;
 }
@@ -71,6 +72,7 @@ std::vector<float> ToneGenerator::Generate(const Recipe& recipe) {
       !std::isfinite(recipe.Frequency) || !std::isfinite(recipe.Seconds)) {
     return {};
   }
+  if (SoundSynth::IsEffect(recipe.Wave)) return SoundSynth::Generate(recipe);
   const bool noise = recipe.Wave == Shape::Noise;
   double seconds = recipe.Seconds;
   if (recipe.WholeCycles && !noise) {

@@ -10,7 +10,12 @@ public:
   // Noise is white noise through a low-pass filter whose corner is the recipe's Frequency:
   // a rush of air or a hiss rather than a pitch. It is the same for the same recipe, and its
   // end is blended into its start so it always loops without a seam.
-  enum class Shape { Sine, Saw, Square, Triangle, Noise };
+  // The shapes from Motor on are the game's effect sounds, layered recipes that SoundSynth
+  // describes (an engine, a tyre, a crash...).
+  enum class Shape {
+    Sine, Saw, Square, Triangle, Noise,
+    Motor, Whine, Blow, Pop, Rumble, Squeal, Grit, Swish, Knock, Crunch, Shatter, Scrape
+  };
 
   struct Recipe {
     Shape Wave = Shape::Sine;
@@ -20,6 +25,7 @@ public:
     float Amplitude = 0.5f;    // peak level, clamped to 0..1
     float FadeSeconds = 0.0f;  // linear fade in and out, against clicks at the ends
     bool WholeCycles = false;  // round the length to whole periods so a loop has no seam (not Noise)
+    int Detail = 0;            // effect shapes: Motor's cylinders, else a variant (0: the default)
   };
 
   // Mono samples in -1..1, starting at phase 0. Empty when the recipe is unusable (frequency,

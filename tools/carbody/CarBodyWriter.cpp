@@ -9,6 +9,10 @@
 
 namespace {
 
+// The generated sounds of breaking glass: a window, and the smaller lens of a light.
+constexpr const char* WindowBreakClip = "tone:shatter:2200:1.2:0.8";
+constexpr const char* LensBreakClip = "tone:shatter:3400:0.6:0.5:1";
+
 using nlohmann::ordered_json;
 
 constexpr int BodyLayer = 8;  // the vehicles' layer, out of the camera's obstacle ray
@@ -61,6 +65,7 @@ ordered_json LensObject(const CarBodyParams& p, const BodyGlass& lens, const std
       ordered_json::array({{{"Name", spot.Name + "Glass"}, {"Color", Rgb(spot.Glass)}, {"Roughness", 0.12}}}), false);
   ordered_json light = {
       {"type", "LightObject"},
+      {"DestroyClip", {{"asset", LensBreakClip}}},
       {"CarLightType", spot.Type},
       {"GlassMaterialIndex", 0},
       {"OnLightMaterial", {{"Name", spot.Name + "Lit"}, {"Color", Rgb(spot.Lit)}, {"Emission", V3(spot.Emission)}}},
@@ -160,7 +165,8 @@ std::string CarBodyWriter::TemplateText(const CarBodyParams& p, const CarBodyMod
   for (const BodyGlass& window : model.Windows) {
     ordered_json components = MeshComponents(p, window.Name, ordered_json::array({GlassMaterial(p)}), false);
     components.push_back(
-        {{"type", "GlassDO"}, {"GlassMaterialIndex", 0}, {"Health", 40}, {"BrokenGlassMaterial", BrokenGlass()}});
+        {{"type", "GlassDO"}, {"DestroyClip", {{"asset", WindowBreakClip}}}, {"GlassMaterialIndex", 0}, {"Health", 40},
+         {"BrokenGlassMaterial", BrokenGlass()}});
     children.push_back(
         {{"name", window.Name}, {"layer", BodyLayer}, {"position", V3(window.Origin)}, {"components", components}});
   }
