@@ -17,10 +17,10 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputTimeline.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/GLRenderDevice.h"
-#include "engine/render/NullRenderDevice.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
+#include "engine/render/device/GLRenderDevice.h"
+#include "engine/render/device/NullRenderDevice.h"
+#include "engine/render/device/Window.h"
 #include "engine/ui/EventSystem.h"
 
 #include <SDL.h>

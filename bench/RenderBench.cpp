@@ -2,11 +2,11 @@
 // 1280x720, on the GL device (offscreen, Mesa's software rasteriser here) and on the null
 // device (the CPU side alone: culling, shadow fitting, sorting).
 #include "Stopwatch.h"
-#include "engine/render/GLRenderDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/NullRenderDevice.h"
-#include "engine/render/Window.h"
+#include "engine/render/device/GLRenderDevice.h"
+#include "engine/render/device/NullRenderDevice.h"
+#include "engine/render/device/Window.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>

@@ -4,9 +4,9 @@
 // object hear OnPreCull and then OnPreRender: the field of view at OnPreCull's end is used
 // for culling, the one at OnPreRender's end for drawing (a bent world culls with a wide view).
 #include "engine/render/CameraView.h"
-#include "engine/render/FrameSettings.h"
 #include "engine/render/Ray.h"
 #include "engine/render/RenderEnumNames.h"
+#include "engine/render/device/FrameSettings.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflect.h"
 

@@ -4,7 +4,7 @@
 // built-in fallback, whose every glyph is an outlined box: text still shows where it stands.
 #include "engine/core/Types.h"
 #include "engine/render/Texture.h"
-#include "engine/render/UIQuad.h"
+#include "engine/render/device/UIQuad.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "engine/render/MaterialPropertyBlock.h"
 
-#include "engine/render/Shader.h"
+#include "engine/render/device/Shader.h"
 
 namespace sk {
 

@@ -7,7 +7,7 @@
 // forward, x right), so its outward normal is normalize(cross(b - a, c - a)).
 #include "engine/core/Types.h"
 #include "engine/render/Bounds.h"
-#include "engine/render/GpuResource.h"
+#include "engine/render/device/GpuResource.h"
 
 #include <memory>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
-#include "engine/render/RenderDevice.h"
+#include "engine/render/device/RenderDevice.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 

@@ -12,9 +12,9 @@
 #include "engine/core/Types.h"
 #include "engine/data/AssetRef.h"
 #include "engine/render/ColorGradient.h"
-#include "engine/render/ParticleBatch.h"
 #include "engine/render/RenderEnumNames.h"
 #include "engine/render/Texture.h"
+#include "engine/render/device/ParticleBatch.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflect.h"
 

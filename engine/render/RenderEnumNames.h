@@ -1,9 +1,9 @@
 #pragma once
 // Names of the device layer's enumerations as the data files write them
 // ("ClearFlags": "SolidColor", "Blend": "Additive").
-#include "engine/render/FrameSettings.h"
 #include "engine/render/Material.h"
-#include "engine/render/ParticleBatch.h"
+#include "engine/render/device/FrameSettings.h"
+#include "engine/render/device/ParticleBatch.h"
 #include "engine/scene/Reflect.h"
 
 #include <utility>

@@ -2,7 +2,7 @@
 // Something drawn over the 3D frame in screen space after every camera (UI canvases, the
 // advert panel). The render system knows overlays only through this interface, so the UI
 // module can draw through rendering without rendering knowing the UI.
-#include "engine/render/UIQuad.h"
+#include "engine/render/device/UIQuad.h"
 
 #include <cstdint>
 #include <vector>

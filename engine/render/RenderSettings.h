@@ -1,8 +1,8 @@
 #pragma once
 // The look of a scene's world: ambient light, fog and the sky gradient. One per scene; the
 // render system uses the first enabled one and falls back to the device defaults without.
-#include "engine/render/FrameSettings.h"
 #include "engine/render/RenderEnumNames.h"
+#include "engine/render/device/FrameSettings.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflect.h"
 

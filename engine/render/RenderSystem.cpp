@@ -7,7 +7,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TrailRenderer.h"
-#include "engine/render/Window.h"
+#include "engine/render/device/Window.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"

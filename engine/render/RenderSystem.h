@@ -14,9 +14,9 @@
 //
 // Components register themselves here in OnEnable and leave in OnDisable; ones that were
 // enabled before this module existed are picked up when it is created.
-#include "engine/render/RenderDevice.h"
 #include "engine/render/RenderOverlay.h"
-#include "engine/render/Window.h"
+#include "engine/render/device/RenderDevice.h"
+#include "engine/render/device/Window.h"
 #include "engine/scene/EngineModule.h"
 
 #include <memory>

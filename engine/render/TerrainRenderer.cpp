@@ -1,6 +1,6 @@
 #include "engine/render/TerrainRenderer.h"
 
-#include "engine/render/RenderDevice.h"
+#include "engine/render/device/RenderDevice.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/Transform.h"

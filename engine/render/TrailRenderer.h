@@ -6,10 +6,10 @@
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Types.h"
 #include "engine/data/AssetRef.h"
-#include "engine/render/ParticleBatch.h"
 #include "engine/render/RenderEnumNames.h"
-#include "engine/render/Ribbon.h"
 #include "engine/render/Texture.h"
+#include "engine/render/device/ParticleBatch.h"
+#include "engine/render/device/Ribbon.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflect.h"
 

@@ -3,7 +3,7 @@
 // catches pointers (RaycastTarget). Interactive elements tint their target graphic by state;
 // the tint multiplies Color at drawing time, so the game's own colour stays as it set it.
 #include "engine/core/Types.h"
-#include "engine/render/UIQuad.h"
+#include "engine/render/device/UIQuad.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflect.h"
 #include "engine/ui/UIPlacement.h"

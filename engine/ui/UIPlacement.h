@@ -4,7 +4,7 @@
 // pivot's pixel and the pixel steps of one unit along the element's x and y; rotations and
 // scales of the element and its parents are in those two steps.
 #include "engine/core/Types.h"
-#include "engine/render/UIQuad.h"
+#include "engine/render/device/UIQuad.h"
 
 #include <optional>
 

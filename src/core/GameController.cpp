@@ -13,7 +13,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/data/SceneManager.h"
 #include "engine/input/Input.h"
-#include "engine/render/Window.h"
+#include "engine/render/device/Window.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Scene.h"
 #include "game/PlayerData.h"

@@ -1,6 +1,6 @@
 #include "damage/LightObject.h"
 
-#include "engine/render/Shader.h"
+#include "engine/render/device/Shader.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"

@@ -5,9 +5,9 @@
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
-#include "engine/render/Shader.h"
 #include "engine/render/ShaderGlobals.h"
 #include "engine/render/Texture.h"
+#include "engine/render/device/Shader.h"
 
 #include <gtest/gtest.h>
 

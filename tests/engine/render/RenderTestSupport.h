@@ -1,8 +1,8 @@
 #pragma once
 // Shared pieces of the render tests: a small offscreen window with a GL device, and a camera
 // aimed at a point.
-#include "engine/render/GLRenderDevice.h"
-#include "engine/render/Window.h"
+#include "engine/render/device/GLRenderDevice.h"
+#include "engine/render/device/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // Shared pieces of the UI tests: an engine with a null-device render system of a chosen
 // size and an event system, and a screen-space canvas with elements placed in pixels of the
 // 1920×1080 reference (y down, as they appear on the screen).
-#include "engine/render/NullRenderDevice.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/device/NullRenderDevice.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"

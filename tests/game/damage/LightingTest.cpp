@@ -15,7 +15,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/Shader.h"
+#include "engine/render/device/Shader.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"

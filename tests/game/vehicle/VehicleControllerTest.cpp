@@ -8,9 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collision.h"
 #include "engine/render/Camera.h"
-#include "engine/render/NullRenderDevice.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
+#include "engine/render/device/NullRenderDevice.h"
+#include "engine/render/device/Window.h"
 #include "vehicle/SetCOMRB.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "VehicleTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
-#include "engine/render/NullRenderDevice.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
+#include "engine/render/device/NullRenderDevice.h"
+#include "engine/render/device/Window.h"
 
 namespace {
 

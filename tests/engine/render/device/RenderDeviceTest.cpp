@@ -1,11 +1,11 @@
 // The device logic every back end shares, run on the null device: culling, shadow volume,
 // light selection, budgets, ordering and quality levels.
-#include "RenderTestSupport.h"
+#include "engine/render/RenderTestSupport.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/NullRenderDevice.h"
+#include "engine/render/device/NullRenderDevice.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

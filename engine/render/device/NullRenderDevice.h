@@ -1,7 +1,7 @@
 #pragma once
 // A render device without a GPU: it culls, fits shadows, selects lights and keeps budgets
 // exactly like the GL device, and draws nothing. Headless runs and tests use it.
-#include "engine/render/RenderDevice.h"
+#include "engine/render/device/RenderDevice.h"
 
 namespace sk {
 

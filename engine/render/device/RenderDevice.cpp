@@ -1,4 +1,4 @@
-#include "engine/render/RenderDevice.h"
+#include "engine/render/device/RenderDevice.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"

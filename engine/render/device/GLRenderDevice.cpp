@@ -1,13 +1,13 @@
-#include "engine/render/GLRenderDevice.h"
+#include "engine/render/device/GLRenderDevice.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/Shader.h"
-#include "engine/render/ShaderSources.h"
 #include "engine/render/Texture.h"
-#include "engine/render/Window.h"
+#include "engine/render/device/Shader.h"
+#include "engine/render/device/ShaderSources.h"
+#include "engine/render/device/Window.h"
 
 #include <epoxy/gl.h>
 #include <fmt/format.h>

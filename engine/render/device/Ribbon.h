@@ -2,7 +2,7 @@
 // A trail ribbon for this frame (skid marks, light trails): a strip through the points with
 // a width and colour at each, drawn unlit and blended.
 #include "engine/core/Types.h"
-#include "engine/render/ParticleBatch.h"
+#include "engine/render/device/ParticleBatch.h"
 
 #include <span>
 

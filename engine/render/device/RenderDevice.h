@@ -7,16 +7,16 @@
 // Several cameras may draw in one displayed frame: each is its own Begin/EndFrame, the later
 // ones clearing only depth or nothing.
 #include "engine/render/Bounds.h"
-#include "engine/render/DrawItem.h"
-#include "engine/render/FrameSettings.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Image.h"
-#include "engine/render/LightItem.h"
-#include "engine/render/ParticleBatch.h"
-#include "engine/render/QualityLevel.h"
-#include "engine/render/Ribbon.h"
 #include "engine/render/ShaderGlobals.h"
-#include "engine/render/UIQuad.h"
+#include "engine/render/device/DrawItem.h"
+#include "engine/render/device/FrameSettings.h"
+#include "engine/render/device/LightItem.h"
+#include "engine/render/device/ParticleBatch.h"
+#include "engine/render/device/QualityLevel.h"
+#include "engine/render/device/Ribbon.h"
+#include "engine/render/device/UIQuad.h"
 
 #include <span>
 #include <string>

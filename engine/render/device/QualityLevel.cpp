@@ -1,4 +1,4 @@
-#include "engine/render/QualityLevel.h"
+#include "engine/render/device/QualityLevel.h"
 
 namespace sk {
 

@@ -1,4 +1,4 @@
-#include "engine/render/Shader.h"
+#include "engine/render/device/Shader.h"
 
 #include <epoxy/gl.h>
 #include <fmt/format.h>

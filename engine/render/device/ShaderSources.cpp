@@ -1,4 +1,4 @@
-#include "engine/render/ShaderSources.h"
+#include "engine/render/device/ShaderSources.h"
 
 #include <string>
 

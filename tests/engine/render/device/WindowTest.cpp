@@ -1,4 +1,4 @@
-#include "engine/render/Window.h"
+#include "engine/render/device/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/render/NullRenderDevice.h"
+#include "engine/render/device/NullRenderDevice.h"
 
 #include <algorithm>
 
