@@ -25,7 +25,7 @@
 #include "engine/data/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/NullRenderDevice.h"
+#include "engine/render/device/NullRenderDevice.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TrailRenderer.h"

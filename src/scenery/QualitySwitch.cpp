@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/render/QualityLevel.h"
+#include "engine/render/device/QualityLevel.h"
 #include "engine/render/RenderSystem.h"
 #include "game/PlayerData.h"
 

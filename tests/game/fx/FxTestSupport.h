@@ -19,7 +19,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/data/Resources.h"
 #include "engine/render/Camera.h"
-#include "engine/render/NullRenderDevice.h"
+#include "engine/render/device/NullRenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"

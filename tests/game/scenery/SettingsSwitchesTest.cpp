@@ -8,7 +8,7 @@
 #include "ads/AdsController.h"
 #include "ads/AdsSwitch.h"
 #include "engine/input/Input.h"
-#include "engine/render/NullRenderDevice.h"
+#include "engine/render/device/NullRenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
