@@ -201,8 +201,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   const Figures& f = Result();
-  std::printf("\nCar sounds and particles on the test track, %d cars (%d AI race cars and the player's), %.0f s\n",
-              f.Cars, AiCars, MeasureSeconds);
+  std::printf(
+      "\nCar sounds and particles on the test track, %d cars (%d AI race cars, the other drivers and the "
+      "player's), %.0f s\n",
+      f.Cars, AiCars, MeasureSeconds);
   std::printf(
       "  game code (VehicleSFX/CarSFX + VehicleVFX/CarVFX frame steps): %.4f ms per car per frame (goal < 0.05)\n",
       f.GameMsPerCarFrame);
