@@ -106,7 +106,7 @@ TEST_F(Garage, AFreshInstallationShowsTheStarterVehicleWithABalanceOfZero) {
 // for sale, also when a wrap lands on it.
 TEST_F(Garage, SteppingWrapsBothWaysAndShowsTheBuyPanelOnlyForVehiclesNotOwned) {
   struct Step {
-    void (Car_Select::*Operation)();
+    bool Next;  // Next_Vehicle, else Pre_Vehicle
     int Index;
     bool BuyPanel;
     const char* Price;  // shown on the buy panel
@@ -119,19 +119,19 @@ TEST_F(Garage, SteppingWrapsBothWaysAndShowsTheBuyPanelOnlyForVehiclesNotOwned) 
   const Case cases[] = {
       {"four vehicles",
        {0, 1000, 2000, 3000},
-       {{&Car_Select::Pre_Vehicle, 3, true, "3000"},
-        {&Car_Select::Next_Vehicle, 0, false, nullptr},
-        {&Car_Select::Next_Vehicle, 1, true, "1000"},
-        {&Car_Select::Next_Vehicle, 2, false, nullptr},
-        {&Car_Select::Next_Vehicle, 3, true, "3000"},
-        {&Car_Select::Next_Vehicle, 0, false, nullptr},
-        {&Car_Select::Pre_Vehicle, 3, true, "3000"},
-        {&Car_Select::Pre_Vehicle, 2, false, nullptr}}},
+       {{false, 3, true, "3000"},
+        {true, 0, false, nullptr},
+        {true, 1, true, "1000"},
+        {true, 2, false, nullptr},
+        {true, 3, true, "3000"},
+        {true, 0, false, nullptr},
+        {false, 3, true, "3000"},
+        {false, 2, false, nullptr}}},
       {"one vehicle",
        {0},
-       {{&Car_Select::Next_Vehicle, 0, false, nullptr},
-        {&Car_Select::Pre_Vehicle, 0, false, nullptr},
-        {&Car_Select::Pre_Vehicle, 0, false, nullptr}}},
+       {{true, 0, false, nullptr},
+        {false, 0, false, nullptr},
+        {false, 0, false, nullptr}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -139,7 +139,10 @@ TEST_F(Garage, SteppingWrapsBothWaysAndShowsTheBuyPanelOnlyForVehiclesNotOwned) 
     Build(c.Prices);
     for (size_t s = 0; s < c.Steps.size(); ++s) {
       const Step& step = c.Steps[s];
-      (garage->*step.Operation)();
+      if (step.Next)
+        garage->Next_Vehicle();
+      else
+        garage->Pre_Vehicle();
       SCOPED_TRACE("step " + std::to_string(s));
       EXPECT_EQ(garage->car_index, step.Index);
       EXPECT_EQ(ShownModel(), step.Index);
