@@ -1,12 +1,12 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
+
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/device/RenderDevice.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-
-#include <algorithm>
 
 namespace sk {
 

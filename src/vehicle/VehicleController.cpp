@@ -50,8 +50,10 @@ void VehicleController::Awake() {
     BaseViews.assign(1, sk::Ref<sk::Renderer>(renderers.empty() ? nullptr : renderers.front()));
   }
   if (!RB_) sk::Log::Error("[{0}] VehicleController without Rigidbody", GetGameObject().Name);
-  if (RB_ && COM) RB_->SetCenterOfMass(COM->LocalPosition());
-  else if (!COM) sk::Log::Error("[{0}] VehicleController without COM", GetGameObject().Name);
+  if (RB_ && COM)
+    RB_->SetCenterOfMass(COM->LocalPosition());
+  else if (!COM)
+    sk::Log::Error("[{0}] VehicleController without COM", GetGameObject().Name);
   MeasureBounds();
 }
 
