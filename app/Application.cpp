@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -9,10 +11,10 @@
 #include "Report.h"
 #include "ads/AdScreen.h"
 #include "engine/ads/AdNetwork.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/AssetPaths.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/data/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputTimeline.h"
@@ -21,11 +23,9 @@
 #include "engine/render/device/GLRenderDevice.h"
 #include "engine/render/device/NullRenderDevice.h"
 #include "engine/render/device/Window.h"
-#include "engine/ui/EventSystem.h"
-
-#include <SDL.h>
 #include "engine/scene/Scene.h"
 #include "engine/store/Store.h"
+#include "engine/ui/EventSystem.h"
 #include "game/Autopilot.h"
 
 namespace {
@@ -223,8 +223,7 @@ bool Application::WriteReport() const {
   timing.PeakRssMb = Report::PeakRssMb();
   // Texts from data or saved values may hold bytes that are not UTF-8: they are written as
   // U+FFFD rather than failing the whole report.
-  const std::string text =
-      Report::Build(timing).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  const std::string text = Report::Build(timing).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   std::error_code ec;
   const auto folder = std::filesystem::path(options_.Report).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);

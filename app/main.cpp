@@ -3,14 +3,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "Application.h"
 
@@ -70,7 +69,8 @@ const CLI::Validator WritableFile(
         return "";
       }
       fs::path folder = fs::absolute(path, ec).parent_path();
-      while (!folder.empty() && !fs::exists(folder, ec) && folder != folder.parent_path()) folder = folder.parent_path();
+      while (!folder.empty() && !fs::exists(folder, ec) && folder != folder.parent_path())
+        folder = folder.parent_path();
       if (!fs::is_directory(folder, ec)) return "\"" + text + "\" is not below a folder";
       if (::access(folder.c_str(), W_OK | X_OK) != 0)
         return "\"" + text + "\" cannot be made: " + folder.string() + " is not writable";
@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
       ->check(NumberIn(MinFrameTime, MaxFrameTime, false));
   cli.add_option("--assets", options.Assets, "Use another assets folder")->check(CLI::ExistingDirectory);
   std::string resolution;
-  cli.add_option("--resolution", resolution, "Window (or headless screen) size in pixels, WIDTHxHEIGHT (default 1280x720)")
+  cli.add_option("--resolution", resolution,
+                 "Window (or headless screen) size in pixels, WIDTHxHEIGHT (default 1280x720)")
       ->check([](const std::string& text) {
         int w = 0, h = 0;
         char x = 0, extra = 0;

@@ -26,12 +26,12 @@
 
 namespace {
 
-constexpr int Grid = 64;                // quads per side
-constexpr float GroundSize = 1024.0f;   // metres per side
+constexpr int Grid = 64;               // quads per side
+constexpr float GroundSize = 1024.0f;  // metres per side
 constexpr double Step = 0.02;
 constexpr int WarmUpSteps = 150;
-constexpr float CruiseSpeed = 10.0f;    // m/s
-constexpr float Steering = 0.35f;       // a circle of about 20 m radius at the cruise speed
+constexpr float CruiseSpeed = 10.0f;  // m/s
+constexpr float Steering = 0.35f;     // a circle of about 20 m radius at the cruise speed
 
 // Holds the cruise speed on a circle.
 class CircleDriver : public sk::Component, public ICarControl {
@@ -52,13 +52,15 @@ class CircleDriver : public sk::Component, public ICarControl {
 // The car template of the tests, with its references made absolute from its root's name (it is
 // built straight from the description, not as a template instance).
 sk::Json CarDescription() {
-  const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/fixtures/vehicle/SportsCar.json";
+  const auto path =
+      std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/fixtures/vehicle/SportsCar.json";
   std::ifstream file(path);
   sk::Json description = sk::Json::parse(file);
   const std::string root = description["name"].get<std::string>();
   auto rootRefs = [&root](auto& self, sk::Json& value) -> void {
     if (value.is_object()) {
-      if (auto ref = value.find("ref"); ref != value.end() && ref->is_string()) *ref = root + "/" + ref->get<std::string>();
+      if (auto ref = value.find("ref"); ref != value.end() && ref->is_string())
+        *ref = root + "/" + ref->get<std::string>();
       for (auto& member : value) self(self, member);
     } else if (value.is_array()) {
       for (auto& item : value) self(self, item);
@@ -76,7 +78,8 @@ class CarsScene {
     std::vector<uint32_t> indices;
     const float cell = GroundSize / Grid;
     for (int j = 0; j <= Grid; ++j)
-      for (int i = 0; i <= Grid; ++i) vertices.emplace_back(-GroundSize / 2 + i * cell, 0.0f, -GroundSize / 2 + j * cell);
+      for (int i = 0; i <= Grid; ++i)
+        vertices.emplace_back(-GroundSize / 2 + i * cell, 0.0f, -GroundSize / 2 + j * cell);
     for (int j = 0; j < Grid; ++j)
       for (int i = 0; i < Grid; ++i) {
         const uint32_t a = static_cast<uint32_t>(j * (Grid + 1) + i), b = a + 1, c = a + Grid + 1, d = c + 1;

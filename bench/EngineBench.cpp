@@ -5,6 +5,7 @@
 //      virtual calls, goal at most 3x.
 // The ratios are printed after the runs.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +15,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "Stopwatch.h"
@@ -81,8 +81,8 @@ std::string ObjectText(const std::string& name, int index, const std::string& ta
   std::ostringstream out;
   out << R"({"name": ")" << name << R"(", "tag": "Prop", "layer": )" << (index % 8) << R"(, "position": [)"
       << index * 0.5 << ", 0, " << -index * 0.25 << R"(], "rotation": [0, )" << (index * 7) % 360
-      << R"(, 0], "components": [{"type": "BenchMoverComponent", "Speed": )" << 1.5 + index % 10
-      << R"(, "Lane": )" << index % 4 << R"(, "Axis": [0, 1, 0], "Loop": true, "Target": {"ref": ")" << targetPath
+      << R"(, 0], "components": [{"type": "BenchMoverComponent", "Speed": )" << 1.5 + index % 10 << R"(, "Lane": )"
+      << index % 4 << R"(, "Axis": [0, 1, 0], "Loop": true, "Target": {"ref": ")" << targetPath
       << R"("}}, {"type": "BenchLabelComponent", "Text": "prop number )" << index << R"(", "Marks": [0.1, 0.5, 0.9]}])";
   return out.str();
 }
@@ -133,7 +133,12 @@ void BM_ParseSceneJson(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ParseSceneJson)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(7)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly();
+BENCHMARK(BM_ParseSceneJson)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(7)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly();
 
 void BM_LoadScene(benchmark::State& state) {
   File();
@@ -158,19 +163,27 @@ void BM_LoadScene(benchmark::State& state) {
   }
   state.counters["objects"] = static_cast<double>(objects);
 }
-BENCHMARK(BM_LoadScene)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(7)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly();
+BENCHMARK(BM_LoadScene)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(7)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly();
 
 constexpr int FrameComponents = 10'000;
 
 void BM_FrameOfEmptyUpdates(benchmark::State& state) {
   sk::Engine engine;
-  for (int i = 0; i < FrameComponents; ++i)
-    sk::GameObject::Create("Empty")->AddComponent<BenchEmptyUpdateComponent>();
+  for (int i = 0; i < FrameComponents; ++i) sk::GameObject::Create("Empty")->AddComponent<BenchEmptyUpdateComponent>();
   engine.Frame(1.0 / 60.0);  // the Starts
   for (auto _ : state) engine.Frame(1.0 / 60.0);
   state.SetItemsProcessed(state.iterations() * FrameComponents);
 }
-BENCHMARK(BM_FrameOfEmptyUpdates)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly();
+BENCHMARK(BM_FrameOfEmptyUpdates)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly();
 
 }  // namespace
 
@@ -208,7 +221,11 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * FrameComponents);
 }
-BENCHMARK(BM_PlainVirtualLoop)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly();
+BENCHMARK(BM_PlainVirtualLoop)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly();
 
 // Keeps the time of each benchmark (its fastest repetition) so the ratios can be printed at
 // the end.

@@ -1,23 +1,22 @@
 // Frame cost of the render device: 500 boxes on a ground plane with the sun's shadow at
 // 1280x720, on the GL device (offscreen, Mesa's software rasteriser here) and on the null
 // device (the CPU side alone: culling, shadow fitting, sorting).
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <glm/gtc/matrix_transform.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "Stopwatch.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/device/GLRenderDevice.h"
 #include "engine/render/device/NullRenderDevice.h"
 #include "engine/render/device/Window.h"
-
-#include <benchmark/benchmark.h>
-#include <glm/gtc/matrix_transform.hpp>
-
-#include <fmt/format.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -34,8 +33,7 @@ struct BoxField {
     GroundMaterial.BaseColor = Color(0.5f, 0.55f, 0.5f, 1.0f);
     for (int i = 0; i < 4; ++i) BoxMaterials[i].BaseColor = Color(0.3f + 0.15f * i, 0.4f, 0.7f - 0.1f * i, 1.0f);
     for (int x = 0; x < 25; ++x)
-      for (int z = 0; z < 20; ++z)
-        Places.push_back(glm::translate(Mat4(1.0f), Vec3((x - 12) * 4.0f, 0.75f, z * 4.0f)));
+      for (int z = 0; z < 20; ++z) Places.push_back(glm::translate(Mat4(1.0f), Vec3((x - 12) * 4.0f, 0.75f, z * 4.0f)));
   }
 
   FrameSettings Settings() const {
@@ -116,8 +114,9 @@ void BM_GLBoxesWithShadows(benchmark::State& state) {
   state.counters["draws"] = stats.DrawCalls;
   double msPerFrame = stopwatch.WallSeconds() * 1e3 / static_cast<double>(stopwatch.Laps());
   state.counters["ms_per_frame"] = msPerFrame;
-  Report("gl" + std::to_string(state.range(0)), fmt::format("GL {0:<6} 500 boxes, shadows {1:<3} at 1280x720: {2:6.2f} ms per frame",
-                                  gl.Device->Quality().Name, gl.Device->ShadowsActive() ? "on" : "off", msPerFrame));
+  Report("gl" + std::to_string(state.range(0)),
+         fmt::format("GL {0:<6} 500 boxes, shadows {1:<3} at 1280x720: {2:6.2f} ms per frame",
+                     gl.Device->Quality().Name, gl.Device->ShadowsActive() ? "on" : "off", msPerFrame));
 }
 BENCHMARK(BM_GLBoxesWithShadows)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -142,7 +142,8 @@ class RaceScenario {
     if (!path_->AIConfigAsset) config_ = std::make_shared<RaceAIConfigAsset>();
     if (!FieldOf(cars)) return;
     engine.Frame(FrameSeconds);  // the drivers' start step
-    if (sk::Log::Get().ErrorCount() > errorsBefore) Error = "errors while starting: " + sk::Log::Get().LastErrors(1).front();
+    if (sk::Log::Get().ErrorCount() > errorsBefore)
+      Error = "errors while starting: " + sk::Log::Get().LastErrors(1).front();
     for (RaceAIControl* driver : drivers_) startProgress_.push_back(driver->ProgressDistance);
   }
 
@@ -294,7 +295,8 @@ void BM_StartUpHeadless(benchmark::State& state) {
   }
   const std::filesystem::path report =
       std::filesystem::temp_directory_path() / ("skidline-startup-" + std::to_string(getpid()) + ".json");
-  const std::string command = "\"" + binary.string() + "\" --headless --scene test_track --seconds 1 --prefs :memory: --report \"" +
+  const std::string command = "\"" + binary.string() +
+                              "\" --headless --scene test_track --seconds 1 --prefs :memory: --report \"" +
                               report.string() + "\" --assets \"" + sk::AssetPaths::Root() + "\" > /dev/null 2>&1";
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) {
@@ -345,8 +347,8 @@ void PrintTables() {
     for (const auto& [cars, f] : races) {
       const double rtf = RaceSeconds / f.WallSeconds;
       if (cars == 0) {
-        std::printf("%5d %9.2f %9.2f %10.1fx %17s %19s %12s %7s\n", cars, f.WallSeconds, f.CpuSeconds, rtf, "-", "-", "-",
-                    "-");
+        std::printf("%5d %9.2f %9.2f %10.1fx %17s %19s %12s %7s\n", cars, f.WallSeconds, f.CpuSeconds, rtf, "-", "-",
+                    "-", "-");
         continue;
       }
       const double perCar = f.CpuSeconds * 1e3 / cars / RaceSeconds;

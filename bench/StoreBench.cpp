@@ -1,19 +1,19 @@
 // Cost of the store's operations as the game sees them: a SetInt is one durable commit
 // (write-ahead log, synchronous=FULL), a GetInt a lookup in the in-memory copy. Writes to a
 // file mostly wait for the disk, so they are timed in wall-clock time.
-#include "engine/store/Store.h"
-
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
+#include "engine/store/Store.h"
+
 namespace {
 
 // A store file in a fresh folder under /tmp, removed afterwards.
 class BenchFolder {
-public:
+ public:
   BenchFolder() {
     char pattern[] = "/tmp/skidline-store-bench-XXXXXX";
     if (const char* made = mkdtemp(pattern)) {
@@ -26,13 +26,12 @@ public:
   }
   std::string File() const { return (path_ / "prefs.db").string(); }
 
-private:
+ private:
   std::filesystem::path path_;
 };
 
 void OpenOrSkip(benchmark::State& state, sk::Store& store, const std::string& path) {
-  store.SetProblemSink(
-      [&state](const std::string& problem) { state.SkipWithError(problem.c_str()); });
+  store.SetProblemSink([&state](const std::string& problem) { state.SkipWithError(problem.c_str()); });
   store.Open(path);
 }
 

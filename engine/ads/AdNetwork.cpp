@@ -256,14 +256,29 @@ void AdNetwork::Deliver() {
 
 void AdNetwork::Raise(AdSlot& slot, const Notice& notice) {
   switch (notice.Kind) {
-    case NoticeKind::Loaded: slot.OnAdLoaded.Invoke(); break;
-    case NoticeKind::FailedToLoad: slot.OnAdFailedToLoad.Invoke(notice.Text); break;
-    case NoticeKind::Opening: slot.OnAdOpening.Invoke(); break;
-    case NoticeKind::Started: slot.OnAdStarted.Invoke(); break;
-    case NoticeKind::Rewarded: slot.OnAdRewarded.Invoke(notice.Text, notice.Amount); break;
-    case NoticeKind::LeftApplication: slot.OnAdLeftApplication.Invoke(); break;
-    case NoticeKind::Closed: slot.OnAdClosed.Invoke(); break;
-    case NoticeKind::Initialized: break;
+    case NoticeKind::Loaded:
+      slot.OnAdLoaded.Invoke();
+      break;
+    case NoticeKind::FailedToLoad:
+      slot.OnAdFailedToLoad.Invoke(notice.Text);
+      break;
+    case NoticeKind::Opening:
+      slot.OnAdOpening.Invoke();
+      break;
+    case NoticeKind::Started:
+      slot.OnAdStarted.Invoke();
+      break;
+    case NoticeKind::Rewarded:
+      slot.OnAdRewarded.Invoke(notice.Text, notice.Amount);
+      break;
+    case NoticeKind::LeftApplication:
+      slot.OnAdLeftApplication.Invoke();
+      break;
+    case NoticeKind::Closed:
+      slot.OnAdClosed.Invoke();
+      break;
+    case NoticeKind::Initialized:
+      break;
   }
 }
 

@@ -4,9 +4,7 @@
 
 namespace sk {
 
-double AdNetworkConfig::Seconds(double value) {
-  return std::isnan(value) || value < 0.0 ? 0.0 : value;
-}
+double AdNetworkConfig::Seconds(double value) { return std::isnan(value) || value < 0.0 ? 0.0 : value; }
 
 void AdNetworkConfig::Reflect(Reflector<AdNetworkConfig>& r) {
   r.Base<DataAsset>();

@@ -1,7 +1,8 @@
 #include "engine/ads/AdOverlay.h"
 
-#include <cmath>
 #include <fmt/format.h>
+
+#include <cmath>
 
 namespace sk {
 
@@ -43,9 +44,7 @@ std::string AdOverlay::CountdownText() const {
   return left > 0 ? fmt::format("Close in {0} s", left) : "You can close this advert";
 }
 
-bool AdOverlay::CloseEnabled() const {
-  return visible_ && (kind_ == AdKind::RewardedVideo || secondsLeft_ <= 0.0);
-}
+bool AdOverlay::CloseEnabled() const { return visible_ && (kind_ == AdKind::RewardedVideo || secondsLeft_ <= 0.0); }
 
 Vec4 AdOverlay::CloseButtonRect() {
   return {ReferenceWidth - CloseMargin - CloseSize, CloseMargin, CloseSize, CloseSize};

@@ -30,8 +30,7 @@ const std::string& InterstitialAd::AdUnitId() const { return slot_->AdUnitId; }
 
 void InterstitialAd::LoadAd(const AdRequest& request) {
   if (!slot_->Network) {
-    if (slot_->State != AdState::Destroyed)
-      Log::Error("[{0}] LoadAd: no advert network is running", slot_->AdUnitId);
+    if (slot_->State != AdState::Destroyed) Log::Error("[{0}] LoadAd: no advert network is running", slot_->AdUnitId);
     return;
   }
   slot_->Network->Load(slot_, request, slot_->AdUnitId);

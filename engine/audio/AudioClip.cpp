@@ -57,14 +57,13 @@ std::shared_ptr<AudioClip> AudioClip::Load(AudioDevice& device, const std::strin
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file) {
-    return Placeholder(device, path,
-                       fmt::format("Cannot read audio clip '{0}': {1}; it plays as silence", path,
-                                   sf_strerror(nullptr)));
+    return Placeholder(
+        device, path,
+        fmt::format("Cannot read audio clip '{0}': {1}; it plays as silence", path, sf_strerror(nullptr)));
   }
   if (info.frames <= 0 || info.channels <= 0 || info.samplerate <= 0) {
     sf_close(file);
-    return Placeholder(device, path,
-                       fmt::format("Audio clip '{0}' holds no sound; it plays as silence", path));
+    return Placeholder(device, path, fmt::format("Audio clip '{0}' holds no sound; it plays as silence", path));
   }
   const int outChannels = info.channels > 2 ? 1 : info.channels;
   if (info.frames > MaxSamples / outChannels) {
@@ -79,18 +78,15 @@ std::shared_ptr<AudioClip> AudioClip::Load(AudioDevice& device, const std::strin
   std::string readError = sf_strerror(file);
   sf_close(file);
   if (read <= 0) {
-    return Placeholder(
-        device, path,
-        fmt::format("Cannot decode audio clip '{0}': {1}; it plays as silence", path, readError));
+    return Placeholder(device, path,
+                       fmt::format("Cannot decode audio clip '{0}': {1}; it plays as silence", path, readError));
   }
   if (read < info.frames) {
-    Log::Warning("Audio clip '{0}' ends early: {1} of {2} frames could be read", path, read,
-                 info.frames);
+    Log::Warning("Audio clip '{0}' ends early: {1} of {2} frames could be read", path, read, info.frames);
   }
   samples.resize(size_t(read) * info.channels);
   if (info.channels > 2) {
-    Log::Warning("Audio clip '{0}' has {1} channels; it is mixed down to mono", path,
-                 info.channels);
+    Log::Warning("Audio clip '{0}' has {1} channels; it is mixed down to mono", path, info.channels);
     std::vector<float> mono(static_cast<size_t>(read));
     for (size_t frame = 0; frame < mono.size(); ++frame) {
       float sum = 0.0f;
@@ -109,8 +105,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(AudioDevice& device, const std::strin
   return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromSamples(AudioDevice& device,
-                                                  std::span<const float> samples, int sampleRate,
+std::shared_ptr<AudioClip> AudioClip::FromSamples(AudioDevice& device, std::span<const float> samples, int sampleRate,
                                                   int channels, const std::string& name) {
   if (channels != 1 && channels != 2) {
     return Placeholder(device, name,

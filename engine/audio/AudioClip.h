@@ -17,19 +17,17 @@ namespace sk {
 class AudioDevice;
 
 class AudioClip {
-public:
+ public:
   // Reads the whole file through libsndfile. More than two channels are mixed down to mono.
   static std::shared_ptr<AudioClip> Load(AudioDevice& device, const std::string& path);
   // From interleaved samples in -1..1 (1 or 2 channels); `name` identifies it in logs.
-  static std::shared_ptr<AudioClip> FromSamples(AudioDevice& device, std::span<const float> samples,
-                                                int sampleRate, int channels,
-                                                const std::string& name);
+  static std::shared_ptr<AudioClip> FromSamples(AudioDevice& device, std::span<const float> samples, int sampleRate,
+                                                int channels, const std::string& name);
   // A synthesised mono tone.
   static std::shared_ptr<AudioClip> FromTone(AudioDevice& device, const ToneGenerator::Recipe& recipe,
                                              const std::string& name);
   // Logs `error` and returns the silence that stands in for a clip named `name`.
-  static std::shared_ptr<AudioClip> Placeholder(AudioDevice& device, const std::string& name,
-                                                const std::string& error);
+  static std::shared_ptr<AudioClip> Placeholder(AudioDevice& device, const std::string& name, const std::string& error);
 
   ~AudioClip();
   AudioClip(const AudioClip&) = delete;
@@ -49,7 +47,7 @@ public:
   // made without an open device). Only voices of this device can play it.
   const AudioDevice* Device() const { return device_; }
 
-private:
+ private:
   friend class AudioDevice;
 
   AudioClip(AudioDevice& device, std::string name);

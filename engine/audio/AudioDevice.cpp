@@ -18,9 +18,7 @@ namespace {
 
 constexpr int RenderChunkFrames = 1024;
 
-bool IsFinite(const Vec3& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 template <typename Function>
 Function LoadAlcFunction(const char* name) {
@@ -40,8 +38,7 @@ bool AudioDevice::Open(const std::string& deviceName, int sourceLimit) {
     // Without a sound card OpenAL Soft fails here, misleadingly with "out of memory".
     ALCenum error = alcGetError(nullptr);
     Log::Info("No audio output device{0} (OpenAL: {1}); sound is mixed and discarded",
-              deviceName.empty() ? std::string() : " '" + deviceName + "'",
-              alcGetString(nullptr, error));
+              deviceName.empty() ? std::string() : " '" + deviceName + "'", alcGetString(nullptr, error));
     return OpenLoopbackDevice(AudioBackend::Discard, DefaultSampleRate, true, sourceLimit);
   }
   device_ = device;
@@ -72,8 +69,7 @@ bool AudioDevice::OpenLoopback(int sampleRate, bool stereo, int sourceLimit) {
   return OpenLoopbackDevice(AudioBackend::Loopback, sampleRate, stereo, sourceLimit);
 }
 
-bool AudioDevice::OpenLoopbackDevice(AudioBackend backend, int sampleRate, bool stereo,
-                                     int sourceLimit) {
+bool AudioDevice::OpenLoopbackDevice(AudioBackend backend, int sampleRate, bool stereo, int sourceLimit) {
   if (sampleRate <= 0) {
     Log::Error("Audio sample rate {0} is not usable", sampleRate);
     return false;
@@ -83,8 +79,7 @@ bool AudioDevice::OpenLoopbackDevice(AudioBackend backend, int sampleRate, bool 
     return false;
   }
   auto openLoopback = LoadAlcFunction<LPALCLOOPBACKOPENDEVICESOFT>("alcLoopbackOpenDeviceSOFT");
-  auto isFormatSupported =
-      LoadAlcFunction<LPALCISRENDERFORMATSUPPORTEDSOFT>("alcIsRenderFormatSupportedSOFT");
+  auto isFormatSupported = LoadAlcFunction<LPALCISRENDERFORMATSUPPORTEDSOFT>("alcIsRenderFormatSupportedSOFT");
   auto renderSamples = LoadAlcFunction<LPALCRENDERSAMPLESSOFT>("alcRenderSamplesSOFT");
   if (!openLoopback || !isFormatSupported || !renderSamples) {
     Log::Error("OpenAL's loopback functions are missing; no sound");
@@ -97,8 +92,7 @@ bool AudioDevice::OpenLoopbackDevice(AudioBackend backend, int sampleRate, bool 
   }
   const ALCint channels = stereo ? ALC_STEREO_SOFT : ALC_MONO_SOFT;
   if (!isFormatSupported(device_, sampleRate, channels, ALC_FLOAT_SOFT)) {
-    Log::Error("OpenAL cannot mix {0} Hz {1} floats; no sound", sampleRate,
-               stereo ? "stereo" : "mono");
+    Log::Error("OpenAL cannot mix {0} Hz {1} floats; no sound", sampleRate, stereo ? "stereo" : "mono");
     alcCloseDevice(device_);
     device_ = nullptr;
     return false;
@@ -124,8 +118,7 @@ bool AudioDevice::OpenLoopbackDevice(AudioBackend backend, int sampleRate, bool 
     return false;
   }
   backend_ = backend;
-  backendName_ =
-      backend == AudioBackend::Discard ? "discarding loopback (no output device)" : "loopback";
+  backendName_ = backend == AudioBackend::Discard ? "discarding loopback (no output device)" : "loopback";
   sampleRate_ = sampleRate;
   channels_ = stereo ? 2 : 1;
   renderSamples_ = renderSamples;
@@ -185,9 +178,8 @@ void AudioDevice::Update(float deltaSeconds) {
   }
   Bind();
   for (AudioVoice* voice : voices_) voice->Reap();
-  std::erase_if(temporaries_, [](const std::unique_ptr<AudioVoice>& voice) {
-    return !voice->IsPlaying() && !voice->IsPaused();
-  });
+  std::erase_if(temporaries_,
+                [](const std::unique_ptr<AudioVoice>& voice) { return !voice->IsPlaying() && !voice->IsPaused(); });
 }
 
 void AudioDevice::Render(int frames) {
@@ -265,8 +257,7 @@ void AudioDevice::ApplyListener() {
   SetMasterVolume(masterVolume_);
 }
 
-bool AudioDevice::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const Vec3& position,
-                                  float volume) {
+bool AudioDevice::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const Vec3& position, float volume) {
   if (!IsOpen()) return false;
   if (!clip) {
     Log::Warning("PlayClipAtPoint was given no clip");

@@ -34,7 +34,7 @@ enum class AudioBackend {
 };
 
 class AudioDevice {
-public:
+ public:
   static constexpr int DefaultSampleRate = 44100;
   static constexpr int DefaultSourceLimit = 256;
 
@@ -89,8 +89,7 @@ public:
 
   // --- Fire and forget: a fully 3D sound at a world point, freed when it ends. False when
   // --- it could not start (no clip, no device, or every source in use).
-  bool PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const Vec3& position,
-                       float volume = 1.0f);
+  bool PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const Vec3& position, float volume = 1.0f);
   int ActiveTemporarySounds() const { return static_cast<int>(temporaries_.size()); }
 
   // --- Sources.
@@ -98,7 +97,7 @@ public:
   // Sounds that did not start because every source was in use (logged once, then counted).
   int SkippedSounds() const { return skippedSounds_; }
 
-private:
+ private:
   friend class AudioClip;
   friend class AudioVoice;
 

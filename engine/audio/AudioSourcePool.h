@@ -9,7 +9,7 @@
 namespace sk {
 
 class AudioSourcePool {
-public:
+ public:
   // Starts lending from the current context, at most `limit` sources at a time.
   void Open(int limit);
   // Deletes every source; the owning context must be current.
@@ -23,7 +23,7 @@ public:
   int Limit() const { return limit_; }
   int InUse() const { return inUse_; }
 
-private:
+ private:
   int limit_ = 0;
   int inUse_ = 0;
   std::vector<unsigned> all_;   // every source made, for Close

@@ -144,18 +144,18 @@ std::optional<ToneGenerator::Recipe> AudioSystem::ParseToneName(const std::strin
   if (parts.size() < 3 || parts.size() > 5) return std::nullopt;
 
   static constexpr std::pair<std::string_view, ToneGenerator::Shape> Waves[] = {
-      {"sine", ToneGenerator::Shape::Sine},       {"saw", ToneGenerator::Shape::Saw},
-      {"square", ToneGenerator::Shape::Square},   {"triangle", ToneGenerator::Shape::Triangle},
-      {"noise", ToneGenerator::Shape::Noise},     {"motor", ToneGenerator::Shape::Motor},
-      {"whine", ToneGenerator::Shape::Whine},     {"blow", ToneGenerator::Shape::Blow},
-      {"pop", ToneGenerator::Shape::Pop},         {"rumble", ToneGenerator::Shape::Rumble},
-      {"squeal", ToneGenerator::Shape::Squeal},   {"grit", ToneGenerator::Shape::Grit},
-      {"swish", ToneGenerator::Shape::Swish},     {"knock", ToneGenerator::Shape::Knock},
-      {"crunch", ToneGenerator::Shape::Crunch},   {"shatter", ToneGenerator::Shape::Shatter},
+      {"sine", ToneGenerator::Shape::Sine},     {"saw", ToneGenerator::Shape::Saw},
+      {"square", ToneGenerator::Shape::Square}, {"triangle", ToneGenerator::Shape::Triangle},
+      {"noise", ToneGenerator::Shape::Noise},   {"motor", ToneGenerator::Shape::Motor},
+      {"whine", ToneGenerator::Shape::Whine},   {"blow", ToneGenerator::Shape::Blow},
+      {"pop", ToneGenerator::Shape::Pop},       {"rumble", ToneGenerator::Shape::Rumble},
+      {"squeal", ToneGenerator::Shape::Squeal}, {"grit", ToneGenerator::Shape::Grit},
+      {"swish", ToneGenerator::Shape::Swish},   {"knock", ToneGenerator::Shape::Knock},
+      {"crunch", ToneGenerator::Shape::Crunch}, {"shatter", ToneGenerator::Shape::Shatter},
       {"scrape", ToneGenerator::Shape::Scrape}};
   ToneGenerator::Recipe recipe;
-  const auto* wave = std::find_if(std::begin(Waves), std::end(Waves),
-                                  [&](const auto& entry) { return entry.first == parts[0]; });
+  const auto* wave =
+      std::find_if(std::begin(Waves), std::end(Waves), [&](const auto& entry) { return entry.first == parts[0]; });
   if (wave == std::end(Waves)) return std::nullopt;
   recipe.Wave = wave->second;
   if (!ParseNumber(parts[1], recipe.Frequency) || !(recipe.Frequency > 0.0f) ||
@@ -165,7 +165,8 @@ std::optional<ToneGenerator::Recipe> AudioSystem::ParseToneName(const std::strin
   if (!ParseNumber(parts[2], recipe.Seconds) || !(recipe.Seconds > 0.0f) || recipe.Seconds > MaxToneSeconds) {
     return std::nullopt;
   }
-  if (parts.size() >= 4 && (!ParseNumber(parts[3], recipe.Amplitude) || recipe.Amplitude < 0.0f || recipe.Amplitude > 1.0f)) {
+  if (parts.size() >= 4 &&
+      (!ParseNumber(parts[3], recipe.Amplitude) || recipe.Amplitude < 0.0f || recipe.Amplitude > 1.0f)) {
     return std::nullopt;
   }
   if (parts.size() == 5) {

@@ -156,7 +156,7 @@ class AudioSystem : public EngineModule {
 
   Options options_;
   std::unique_ptr<AudioRecorder> recorder_;  // before the device: outlives its last mix
-  AudioDevice device_;  // outlives the voices and clips below
+  AudioDevice device_;                       // outlives the voices and clips below
   std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;
   std::vector<std::string> unplayableLogged_;
   std::vector<Temporary> temporaries_;

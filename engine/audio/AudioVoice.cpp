@@ -16,9 +16,7 @@ namespace sk {
 
 namespace {
 
-bool IsFinite(const Vec3& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 void PlayAll(const std::vector<ALuint>& sources) {
   if (!sources.empty()) alSourcePlayv(static_cast<ALsizei>(sources.size()), sources.data());
@@ -116,8 +114,8 @@ bool AudioVoice::Play() {
   for (ALuint source : {main_.Spatial, main_.Flat}) {
     if (!source) continue;
     if (pendingTime_ > 0.0f) {
-      int frame = std::min(static_cast<int>(pendingTime_ * float(clip_->SampleRate())),
-                           std::max(0, clip_->Frames() - 1));
+      int frame =
+          std::min(static_cast<int>(pendingTime_ * float(clip_->SampleRate())), std::max(0, clip_->Frames() - 1));
       alSourcei(source, AL_SAMPLE_OFFSET, frame);
     }
     sources.push_back(source);
@@ -200,8 +198,7 @@ void AudioVoice::SetTime(float seconds) {
   }
   // Pause around the jump so both parts of a blended sound land on the same sample.
   if (state == AL_PLAYING) PauseAll(sources);
-  int frame = std::min(static_cast<int>(seconds * float(clip_->SampleRate())),
-                       std::max(0, clip_->Frames() - 1));
+  int frame = std::min(static_cast<int>(seconds * float(clip_->SampleRate())), std::max(0, clip_->Frames() - 1));
   for (ALuint source : sources) alSourcei(source, AL_SAMPLE_OFFSET, frame);
   if (state == AL_PLAYING) PlayAll(sources);
 }
@@ -293,22 +290,17 @@ bool AudioVoice::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volum
 
 int AudioVoice::ActiveOneShots() const {
   if (!device_) return 0;
-  return static_cast<int>(
-      std::count_if(oneShots_.begin(), oneShots_.end(), [this](const Layers& shot) {
-        int state = State(shot);
-        return state == AL_PLAYING || state == AL_PAUSED;
-      }));
+  return static_cast<int>(std::count_if(oneShots_.begin(), oneShots_.end(), [this](const Layers& shot) {
+    int state = State(shot);
+    return state == AL_PLAYING || state == AL_PAUSED;
+  }));
 }
 
 // --- Sources --------------------------------------------------------------------------------
 
-bool AudioVoice::UsesSpatial(const AudioClip& clip) const {
-  return clip.Channels() == 1 && blend_ > 0.0f;
-}
+bool AudioVoice::UsesSpatial(const AudioClip& clip) const { return clip.Channels() == 1 && blend_ > 0.0f; }
 
-bool AudioVoice::UsesFlat(const AudioClip& clip) const {
-  return clip.Channels() != 1 || blend_ < 1.0f;
-}
+bool AudioVoice::UsesFlat(const AudioClip& clip) const { return clip.Channels() != 1 || blend_ < 1.0f; }
 
 bool AudioVoice::Acquire(Layers& layers, const AudioClip& clip) {
   if (UsesSpatial(clip) && !layers.Spatial) layers.Spatial = device_->AcquireSource();
@@ -334,8 +326,7 @@ void AudioVoice::Configure(const Layers& layers, bool loop) const {
   ApplyGains(layers);
 }
 
-void AudioVoice::ConfigureSource(unsigned source, bool spatial, const AudioClip& clip,
-                                 bool loop) const {
+void AudioVoice::ConfigureSource(unsigned source, bool spatial, const AudioClip& clip, bool loop) const {
   alSourcei(source, AL_BUFFER, static_cast<ALint>(clip.Buffer()));
   alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
   alSourcef(source, AL_PITCH, pitch_);
@@ -382,8 +373,7 @@ void AudioVoice::ApplyDistances(unsigned spatial) const {
   alSourcef(spatial, AL_ROLLOFF_FACTOR, 1.0f);
   if (device_->HasSourceDistanceModel()) {
     alSourcei(spatial, AL_DISTANCE_MODEL,
-              rolloff_ == AudioRolloff::Linear ? AL_LINEAR_DISTANCE_CLAMPED
-                                               : AL_INVERSE_DISTANCE_CLAMPED);
+              rolloff_ == AudioRolloff::Linear ? AL_LINEAR_DISTANCE_CLAMPED : AL_INVERSE_DISTANCE_CLAMPED);
   }
 }
 

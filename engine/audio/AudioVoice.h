@@ -29,7 +29,7 @@ enum class AudioRolloff {
 };
 
 class AudioVoice {
-public:
+ public:
   // One-shots a voice layers at once; a further one cuts off the oldest.
   static constexpr int MaxOneShots = 8;
 
@@ -81,7 +81,7 @@ public:
   bool PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f);
   int ActiveOneShots() const;
 
-private:
+ private:
   friend class AudioDevice;
 
   // The sources that play one sound: the 3D part, the 2D part, or both.

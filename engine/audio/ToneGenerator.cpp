@@ -80,14 +80,12 @@ std::vector<float> ToneGenerator::Generate(const Recipe& recipe) {
     seconds = cycles / recipe.Frequency;
   }
   const auto frames = static_cast<size_t>(std::max(1.0, std::round(seconds * recipe.SampleRate)));
-  const float amplitude =
-      std::clamp(std::isfinite(recipe.Amplitude) ? recipe.Amplitude : 0.0f, 0.0f, 1.0f);
-  const double fadeFrames = std::isfinite(recipe.FadeSeconds)
-                                ? std::max(0.0, double(recipe.FadeSeconds) * recipe.SampleRate)
-                                : 0.0;
+  const float amplitude = std::clamp(std::isfinite(recipe.Amplitude) ? recipe.Amplitude : 0.0f, 0.0f, 1.0f);
+  const double fadeFrames =
+      std::isfinite(recipe.FadeSeconds) ? std::max(0.0, double(recipe.FadeSeconds) * recipe.SampleRate) : 0.0;
 
-  std::vector<float> samples = noise ? LoopingNoise(frames, recipe.Frequency, recipe.SampleRate)
-                                     : std::vector<float>(frames);
+  std::vector<float> samples =
+      noise ? LoopingNoise(frames, recipe.Frequency, recipe.SampleRate) : std::vector<float>(frames);
   const double step = double(recipe.Frequency) / recipe.SampleRate;
   for (size_t i = 0; i < frames; ++i) {
     float gain = amplitude;

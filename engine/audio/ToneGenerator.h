@@ -6,15 +6,30 @@
 namespace sk {
 
 class ToneGenerator {
-public:
+ public:
   // Noise is white noise through a low-pass filter whose corner is the recipe's Frequency:
   // a rush of air or a hiss rather than a pitch. It is the same for the same recipe, and its
   // end is blended into its start so it always loops without a seam.
   // The shapes from Motor on are the game's effect sounds, layered recipes that SoundSynth
   // describes (an engine, a tyre, a crash...).
   enum class Shape {
-    Sine, Saw, Square, Triangle, Noise,
-    Motor, Whine, Blow, Pop, Rumble, Squeal, Grit, Swish, Knock, Crunch, Shatter, Scrape
+    Sine,
+    Saw,
+    Square,
+    Triangle,
+    Noise,
+    Motor,
+    Whine,
+    Blow,
+    Pop,
+    Rumble,
+    Squeal,
+    Grit,
+    Swish,
+    Knock,
+    Crunch,
+    Shatter,
+    Scrape
   };
 
   struct Recipe {

@@ -39,8 +39,7 @@ float AnimationCurve::Evaluate(float t) const {
   if (t >= keys_.back().Time) return keys_.back().Value;
 
   // The span [left, right) holding t; both exist because t is strictly inside the keys.
-  auto rightIt = std::upper_bound(keys_.begin(), keys_.end(), Keyframe{t, 0.0f, 0.0f, 0.0f},
-                                  EarlierThan);
+  auto rightIt = std::upper_bound(keys_.begin(), keys_.end(), Keyframe{t, 0.0f, 0.0f, 0.0f}, EarlierThan);
   const Keyframe& right = *rightIt;
   const Keyframe& left = *(rightIt - 1);
 
@@ -54,8 +53,7 @@ float AnimationCurve::Evaluate(float t) const {
   float h10 = s3 - 2.0f * s2 + s;
   float h01 = -2.0f * s3 + 3.0f * s2;
   float h11 = s3 - s2;
-  return h00 * left.Value + h10 * width * left.OutTangent + h01 * right.Value +
-         h11 * width * right.InTangent;
+  return h00 * left.Value + h10 * width * left.OutTangent + h01 * right.Value + h11 * width * right.InTangent;
 }
 
 int AnimationCurve::AddKey(const Keyframe& key) {
@@ -69,8 +67,6 @@ int AnimationCurve::AddKey(const Keyframe& key) {
   return static_cast<int>(it - keys_.begin());
 }
 
-int AnimationCurve::AddKey(float time, float value) {
-  return AddKey(Keyframe{time, value, 0.0f, 0.0f});
-}
+int AnimationCurve::AddKey(float time, float value) { return AddKey(Keyframe{time, value, 0.0f, 0.0f}); }
 
 }  // namespace sk

@@ -68,8 +68,8 @@ bool Mathf::Approximately(float a, float b) {
   return std::fabs(b - a) < tolerance;
 }
 
-float Mathf::SmoothDamp(float current, float target, float& velocity, float smoothTime,
-                        float maxSpeed, float deltaTime) {
+float Mathf::SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+                        float deltaTime) {
   if (!(deltaTime > 0.0f)) return current;
   smoothTime = std::max(0.0001f, smoothTime);
   // The spring's exact decay e^(-omega t) by its Taylor-fitted rational approximation.

@@ -50,8 +50,8 @@ class Mathf {
   // Critically damped spring towards target: returns the new value and updates velocity.
   // smoothTime is roughly the time to reach the target; the speed of approach is capped at
   // maxSpeed. A deltaTime <= 0 changes nothing.
-  static float SmoothDamp(float current, float target, float& velocity, float smoothTime,
-                          float maxSpeed, float deltaTime);
+  static float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+                          float deltaTime);
 };
 
 }  // namespace sk

@@ -34,22 +34,29 @@ float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 // and the four axes. The diagonals bound the noise to [−1, 1].
 float Gradient(uint8_t hash, float x, float y) {
   switch (hash & 7) {
-    case 0: return x + y;
-    case 1: return -x + y;
-    case 2: return x - y;
-    case 3: return -x - y;
-    case 4: return x;
-    case 5: return -x;
-    case 6: return y;
-    default: return -y;
+    case 0:
+      return x + y;
+    case 1:
+      return -x + y;
+    case 2:
+      return x - y;
+    case 3:
+      return -x - y;
+    case 4:
+      return x;
+    case 5:
+      return -x;
+    case 6:
+      return y;
+    default:
+      return -y;
   }
 }
 
 // The lattice cell of a coordinate modulo 256 (exact for any finite float, as floats beyond
 // 2^24 are whole numbers anyway).
 int Cell(float floorValue) {
-  return static_cast<int>(static_cast<int64_t>(std::fmod(static_cast<double>(floorValue), 256.0)) &
-                          255);
+  return static_cast<int>(static_cast<int64_t>(std::fmod(static_cast<double>(floorValue), 256.0)) & 255);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #pragma once
 // Vector types of the whole engine. y is up, z forward, x right; angles at every public
 // interface are in degrees.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <cstdint>
 
 namespace sk {
 

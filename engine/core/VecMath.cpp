@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Mathf.h"
@@ -109,17 +108,11 @@ Quat VecMath::Nlerp(const Quat& a, const Quat& b, float t) {
   return glm::normalize(a * (1.0f - t) + target * t);
 }
 
-Quat VecMath::Slerp(const Quat& a, const Quat& b, float t) {
-  return SlerpUnclamped(a, b, Mathf::Clamp01(t));
-}
+Quat VecMath::Slerp(const Quat& a, const Quat& b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
 
-Quat VecMath::SlerpUnclamped(const Quat& a, const Quat& b, float t) {
-  return glm::normalize(glm::slerp(a, b, t));
-}
+Quat VecMath::SlerpUnclamped(const Quat& a, const Quat& b, float t) { return glm::normalize(glm::slerp(a, b, t)); }
 
-bool VecMath::Approximately(const Quat& a, const Quat& b) {
-  return std::fabs(Dot(a, b)) > 0.999999f;
-}
+bool VecMath::Approximately(const Quat& a, const Quat& b) { return std::fabs(Dot(a, b)) > 0.999999f; }
 
 // --- vectors ---------------------------------------------------------------------------------
 
@@ -151,9 +144,7 @@ Vec3 VecMath::Project(const Vec3& v, const Vec3& onNormal) {
   return onNormal * (Dot(v, onNormal) / sqr);
 }
 
-Vec3 VecMath::ProjectOnPlane(const Vec3& v, const Vec3& planeNormal) {
-  return v - Project(v, planeNormal);
-}
+Vec3 VecMath::ProjectOnPlane(const Vec3& v, const Vec3& planeNormal) { return v - Project(v, planeNormal); }
 
 float VecMath::Angle(const Vec3& from, const Vec3& to) {
   if (SqrMagnitude(from) * SqrMagnitude(to) < 1e-30f) return 0.0f;
@@ -171,15 +162,11 @@ Vec3 VecMath::MoveTowards(const Vec3& current, const Vec3& target, float maxDist
   return current + delta * (maxDistance / std::sqrt(sqr));
 }
 
-Vec3 VecMath::Lerp(const Vec3& a, const Vec3& b, float t) {
-  return LerpUnclamped(a, b, Mathf::Clamp01(t));
-}
+Vec3 VecMath::Lerp(const Vec3& a, const Vec3& b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
 
 Vec3 VecMath::LerpUnclamped(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
 
-bool VecMath::Approximately(const Vec3& a, const Vec3& b) {
-  return SqrMagnitude(a - b) < 9.99999944e-11f;
-}
+bool VecMath::Approximately(const Vec3& a, const Vec3& b) { return SqrMagnitude(a - b) < 9.99999944e-11f; }
 
 // --- poses -----------------------------------------------------------------------------------
 
@@ -194,13 +181,11 @@ Mat4 VecMath::TRS(const Vec3& position, const Quat& rotation, const Vec3& scale)
   return m;
 }
 
-Vec3 VecMath::TransformPoint(const Vec3& position, const Quat& rotation, const Vec3& scale,
-                             const Vec3& point) {
+Vec3 VecMath::TransformPoint(const Vec3& position, const Quat& rotation, const Vec3& scale, const Vec3& point) {
   return position + rotation * (scale * point);
 }
 
-Vec3 VecMath::InverseTransformPoint(const Vec3& position, const Quat& rotation,
-                                    const Vec3& scale, const Vec3& point) {
+Vec3 VecMath::InverseTransformPoint(const Vec3& position, const Quat& rotation, const Vec3& scale, const Vec3& point) {
   Vec3 local = glm::inverse(rotation) * (point - position);
   for (int i = 0; i < 3; ++i) local[i] = scale[i] != 0.0f ? local[i] / scale[i] : 0.0f;
   return local;

@@ -92,11 +92,9 @@ class VecMath {
   // The matrix that scales, then rotates, then translates.
   static Mat4 TRS(const Vec3& position, const Quat& rotation, const Vec3& scale);
   // A local point of a pose (position, rotation, scale) in the parent's space, and back.
-  static Vec3 TransformPoint(const Vec3& position, const Quat& rotation, const Vec3& scale,
-                             const Vec3& point);
+  static Vec3 TransformPoint(const Vec3& position, const Quat& rotation, const Vec3& scale, const Vec3& point);
   // A zero scale component maps that coordinate to 0 instead of dividing by zero.
-  static Vec3 InverseTransformPoint(const Vec3& position, const Quat& rotation, const Vec3& scale,
-                                    const Vec3& point);
+  static Vec3 InverseTransformPoint(const Vec3& position, const Quat& rotation, const Vec3& scale, const Vec3& point);
 };
 
 }  // namespace sk

@@ -45,9 +45,7 @@ const std::string& AssetPaths::Root() { return RootStorage(); }
 
 void AssetPaths::SetRoot(std::string root) { RootStorage() = std::move(root); }
 
-std::optional<std::string> AssetPaths::Resolve(const std::string& relative) {
-  return ResolveIn(RealRoot(), relative);
-}
+std::optional<std::string> AssetPaths::Resolve(const std::string& relative) { return ResolveIn(RealRoot(), relative); }
 
 std::optional<std::string> AssetPaths::ResolveIn(const std::string& folder, const std::string& relative) {
   fs::path rel(relative);
@@ -55,7 +53,8 @@ std::optional<std::string> AssetPaths::ResolveIn(const std::string& folder, cons
   fs::path normal = rel.lexically_normal();
   if (normal.empty() || *normal.begin() == "..") return std::nullopt;
   std::error_code ec;
-  const fs::path realFolder = folder == RealRoot().native() ? RealRoot() : fs::weakly_canonical(fs::absolute(folder, ec), ec);
+  const fs::path realFolder =
+      folder == RealRoot().native() ? RealRoot() : fs::weakly_canonical(fs::absolute(folder, ec), ec);
   if (ec) return std::nullopt;
   // Follow the links of the part that exists; what does not exist yet is taken as written.
   const fs::path real = fs::weakly_canonical(realFolder / normal, ec);

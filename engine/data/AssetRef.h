@@ -48,8 +48,8 @@ struct Serializer<AssetRef<T>> {
     } else if (v.is_object() && v.contains("type")) {
       if constexpr (std::is_base_of_v<DataAsset, T>) {
         try {
-          out.Asset = std::dynamic_pointer_cast<T>(
-              Resources::BuildDataAsset(v, c.FieldPath, &TypeRegistry::InfoOf<T>()));
+          out.Asset =
+              std::dynamic_pointer_cast<T>(Resources::BuildDataAsset(v, c.FieldPath, &TypeRegistry::InfoOf<T>()));
         } catch (const LoadError& e) {
           c.Fail(e.what());
         }

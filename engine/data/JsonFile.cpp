@@ -45,7 +45,8 @@ void CheckDepth(const std::string& text, const std::string& label) {
       inString = true;
     } else if (c == '[' || c == '{') {
       if (++depth > JsonFile::MaxDepth)
-        throw LoadError(fmt::format("{0}: nested more than {1} levels deep", Where(text, i, label), JsonFile::MaxDepth));
+        throw LoadError(
+            fmt::format("{0}: nested more than {1} levels deep", Where(text, i, label), JsonFile::MaxDepth));
     } else if (c == ']' || c == '}') {
       --depth;
     }
@@ -80,8 +81,8 @@ std::string JsonFile::ReadText(const std::string& path, const std::string& label
   const uintmax_t size = fs::file_size(path, ec);
   if (ec) throw LoadError(fmt::format("{0}: cannot read file", label));
   if (size > maxBytes)
-    throw LoadError(fmt::format("{0}: the file is {1} bytes, more than the {2} a data file may have", label, size,
-                                maxBytes));
+    throw LoadError(
+        fmt::format("{0}: the file is {1} bytes, more than the {2} a data file may have", label, size, maxBytes));
   std::ifstream in(path, std::ios::binary);
   if (!in) throw LoadError(fmt::format("{0}: cannot open file", label));
   std::string text(static_cast<size_t>(size), '\0');

@@ -55,8 +55,7 @@ std::shared_ptr<DataAsset> Resources::BuildDataAsset(const Json& description, co
                                                      const TypeInfo* expected) {
   AssetContext context(label);
   if (!description.is_object()) context.Fail("a data asset is a JSON object");
-  if (!description.contains("type") || !description["type"].is_string())
-    context.Fail("a data asset needs a \"type\"");
+  if (!description.contains("type") || !description["type"].is_string()) context.Fail("a data asset needs a \"type\"");
   std::string typeName = description["type"].get<std::string>();
   const TypeInfo* type = TypeRegistry::Find(typeName);
   if (!type || !type->CreateObject) context.Fail("unknown data asset type \"" + typeName + "\"");

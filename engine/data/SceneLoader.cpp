@@ -61,9 +61,8 @@ class ObjectMembers {
 
  private:
   // "overrides" is left out: by the time an object is built they have been applied.
-  static constexpr std::string_view Keys[] = {"name",       "tag",      "layer",    "active",
-                                              "position",   "rotation", "scale",    "components",
-                                              "children",   "template", InstanceMark};
+  static constexpr std::string_view Keys[] = {"name",  "tag",        "layer",    "active",   "position",  "rotation",
+                                              "scale", "components", "children", "template", InstanceMark};
   const Json* values_[std::size(Keys)] = {};
 };
 
@@ -84,8 +83,8 @@ class Builder : public ReadContext {
   }
 
   GameObject* Build(const Json& rawDescription, Transform* parent, GameObject* base) {
-    if (!rawDescription.is_object()) Fail(std::string("an object description must be a JSON object, got ") +
-                                          JsonKindName(rawDescription));
+    if (!rawDescription.is_object())
+      Fail(std::string("an object description must be a JSON object, got ") + JsonKindName(rawDescription));
     if (objects_.size() >= MaxObjects) Fail("more than " + std::to_string(MaxObjects) + " objects in one description");
     if (hierarchyDepth_ >= MaxHierarchyDepth)
       Fail("children nest more than " + std::to_string(MaxHierarchyDepth) + " generations deep");
@@ -368,7 +367,7 @@ class Builder : public ReadContext {
   static constexpr int MaxTemplateDepth = 16;
   GameObject* current_ = nullptr;
   GameObject* copyRoot_ = nullptr;
-  int templateDepth_ = 0;  // template instances on the way down to the object being built
+  int templateDepth_ = 0;   // template instances on the way down to the object being built
   int hierarchyDepth_ = 0;  // generations of children above the object being built
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::unordered_map<GameObject*, GameObject*> bases_;
@@ -459,8 +458,7 @@ void IndexPath(const GameObject& root, const GameObject& target, Json& out) {
 // A live object's component goes into its copy when its type is known by name (the
 // Transform always: every object has one).
 bool IsCopied(const Component& component) {
-  return dynamic_cast<const Transform*>(&component) ||
-         (component.Type() && !component.Type()->Name.empty());
+  return dynamic_cast<const Transform*>(&component) || (component.Type() && !component.Type()->Name.empty());
 }
 
 class CopyWriter : public WriteContext {
@@ -524,7 +522,8 @@ Json SerializeObject(const GameObject& object, CopyWriter& writer, bool root) {
   if (!components.empty()) d["components"] = std::move(components);
   Json children = Json::array();
   for (const Transform* child : t.Children())
-    if (!child->GetGameObject().IsDestroyed()) children.push_back(SerializeObject(child->GetGameObject(), writer, false));
+    if (!child->GetGameObject().IsDestroyed())
+      children.push_back(SerializeObject(child->GetGameObject(), writer, false));
   if (!children.empty()) d["children"] = std::move(children);
   return d;
 }
@@ -535,8 +534,8 @@ enum class Reach {
   Survivors,     // a scene file replacing the active scene: only objects that survive the change
 };
 
-bool BuildAll(Builder& builder, const Json& description, Transform* parent, PreparedObjects& out,
-              std::string& error, bool copy, Reach reach = Reach::LoadedScenes) {
+bool BuildAll(Builder& builder, const Json& description, Transform* parent, PreparedObjects& out, std::string& error,
+              bool copy, Reach reach = Reach::LoadedScenes) {
   try {
     if (description.is_array()) {
       for (const auto& item : description) out.Roots.push_back(builder.Build(item, parent, nullptr));
@@ -599,8 +598,7 @@ Json SceneLoader::ExpandTemplates(const Json& description, const std::string& la
   const std::string key = AssetPaths::Resolve(path).value_or(path);
   if (std::find(expanding.begin(), expanding.end(), key) != expanding.end())
     throw LoadError(label + ": \"" + path + "\" includes itself (through its template or its overrides)");
-  if (expanding.size() >= MaxExpansionDepth)
-    throw LoadError(label + ": templates nest too deep at \"" + path + "\"");
+  if (expanding.size() >= MaxExpansionDepth) throw LoadError(label + ": templates nest too deep at \"" + path + "\"");
   expanding.push_back(key);
   struct Pop {
     std::vector<std::string>& Stack;
@@ -636,8 +634,8 @@ std::shared_ptr<const Json> SceneLoader::LoadTemplateAt(const std::string& relat
   return result;
 }
 
-bool SceneLoader::Prepare(const Json& description, const std::string& label, Transform* parent,
-                          PreparedObjects& out, std::string& error) {
+bool SceneLoader::Prepare(const Json& description, const std::string& label, Transform* parent, PreparedObjects& out,
+                          std::string& error) {
   Builder builder(label);
   return BuildAll(builder, description, parent, out, error, false);
 }
@@ -688,8 +686,8 @@ GameObject* SceneLoader::Instantiate(const Json& description, const std::string&
     Log::Error("{0}", error);
     return nullptr;
   }
-  Scene& scene = parent && parent->GetGameObject().GetScene() ? *parent->GetGameObject().GetScene()
-                                                               : Engine::Get().ActiveScene();
+  Scene& scene =
+      parent && parent->GetGameObject().GetScene() ? *parent->GetGameObject().GetScene() : Engine::Get().ActiveScene();
   auto roots = prepared.StartIn(scene);
   return roots.empty() ? nullptr : roots.front();
 }
@@ -703,8 +701,8 @@ GameObject* SceneLoader::Instantiate(const GameObject& original, Transform* pare
     Log::Error("{0}", error);
     return nullptr;
   }
-  Scene& scene = parent && parent->GetGameObject().GetScene() ? *parent->GetGameObject().GetScene()
-                                                               : Engine::Get().ActiveScene();
+  Scene& scene =
+      parent && parent->GetGameObject().GetScene() ? *parent->GetGameObject().GetScene() : Engine::Get().ActiveScene();
   GameObject* root = prepared.Roots.front();
   if (parent) root->GetTransform().SetParent(parent, true);
   prepared.StartIn(scene);

@@ -47,8 +47,8 @@ class SceneLoader {
   static bool PrepareSceneText(const std::string& text, const std::string& label, PreparedObjects& out,
                                std::string& sceneName, std::string& error);
   // Objects from a description (one object or an array of them); throws nothing.
-  static bool Prepare(const Json& description, const std::string& label, Transform* parent,
-                      PreparedObjects& out, std::string& error);
+  static bool Prepare(const Json& description, const std::string& label, Transform* parent, PreparedObjects& out,
+                      std::string& error);
 
   // Builds a description into the active scene (or under parent); null on failure (logged).
   static GameObject* Instantiate(const Json& description, const std::string& label, Transform* parent = nullptr);

@@ -120,8 +120,7 @@ void SceneManager::OnFrameEnd() {
   // finished as failed, so nobody waits on them forever.
   Pending request = std::move(pending_.back());
   pending_.pop_back();
-  for (auto& dropped : pending_)
-    *dropped.Progress = {1.0f, true, true, "superseded by a later scene load"};
+  for (auto& dropped : pending_) *dropped.Progress = {1.0f, true, true, "superseded by a later scene load"};
   pending_.clear();
   auto& progress = *request.Progress;
   if (request.Stage == 0) {

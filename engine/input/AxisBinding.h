@@ -21,7 +21,7 @@ struct AxisBinding {
   std::string Name;
   std::vector<KeyCode> PositiveKeys;
   std::vector<KeyCode> NegativeKeys;
-  std::vector<int> PositiveMouseButtons;    // 0 left, 1 right, 2 middle, 3 and 4 the side buttons
+  std::vector<int> PositiveMouseButtons;  // 0 left, 1 right, 2 middle, 3 and 4 the side buttons
   std::vector<int> NegativeMouseButtons;
   std::vector<int> PositiveGamepadButtons;  // SDL_GameControllerButton
   std::vector<int> NegativeGamepadButtons;

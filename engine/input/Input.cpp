@@ -33,12 +33,18 @@ float NormaliseGamepadAxis(int16_t value) { return std::clamp(static_cast<float>
 // middle, x1, x2 from 0.
 int MouseButtonFromSdl(uint8_t button) {
   switch (button) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    case SDL_BUTTON_X1: return 3;
-    case SDL_BUTTON_X2: return 4;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    case SDL_BUTTON_X1:
+      return 3;
+    case SDL_BUTTON_X2:
+      return 4;
+    default:
+      return -1;
   }
 }
 
@@ -173,15 +179,9 @@ bool Input::ButtonUp(std::string_view name, int player) {
   return !b.Held[view] && b.WasHeld[view];
 }
 
-bool Input::Key(KeyCode key) const {
-  return key < KeyCode::Count && keys_[static_cast<size_t>(key)].Held;
-}
-bool Input::KeyDown(KeyCode key) const {
-  return key < KeyCode::Count && keys_[static_cast<size_t>(key)].Down();
-}
-bool Input::KeyUp(KeyCode key) const {
-  return key < KeyCode::Count && keys_[static_cast<size_t>(key)].Up();
-}
+bool Input::Key(KeyCode key) const { return key < KeyCode::Count && keys_[static_cast<size_t>(key)].Held; }
+bool Input::KeyDown(KeyCode key) const { return key < KeyCode::Count && keys_[static_cast<size_t>(key)].Down(); }
+bool Input::KeyUp(KeyCode key) const { return key < KeyCode::Count && keys_[static_cast<size_t>(key)].Up(); }
 
 bool Input::AnyDown() const {
   auto down = [](const DigitalState& s) { return s.Down(); };
@@ -228,9 +228,11 @@ void Input::SetMap(InputMap map) {
     dropInvalid(a.NegativeMouseButtons, MouseButtonCount, a.Name, "mouse button");
     dropInvalid(a.PositiveGamepadButtons, SDL_CONTROLLER_BUTTON_MAX, a.Name, "gamepad button");
     dropInvalid(a.NegativeGamepadButtons, SDL_CONTROLLER_BUTTON_MAX, a.Name, "gamepad button");
-    auto bad = std::remove_if(a.GamepadAxes.begin(), a.GamepadAxes.end(),
-                              [](const AxisBinding::GamepadAxis& g) { return g.Axis < 0 || g.Axis >= SDL_CONTROLLER_AXIS_MAX; });
-    if (bad != a.GamepadAxes.end()) Log::Error("Input: \"{0}\" names a gamepad axis that does not exist; it is left out", a.Name);
+    auto bad = std::remove_if(a.GamepadAxes.begin(), a.GamepadAxes.end(), [](const AxisBinding::GamepadAxis& g) {
+      return g.Axis < 0 || g.Axis >= SDL_CONTROLLER_AXIS_MAX;
+    });
+    if (bad != a.GamepadAxes.end())
+      Log::Error("Input: \"{0}\" names a gamepad axis that does not exist; it is left out", a.Name);
     a.GamepadAxes.erase(bad, a.GamepadAxes.end());
     std::erase(a.PositiveKeys, KeyCode::None);
     std::erase(a.NegativeKeys, KeyCode::None);
@@ -376,8 +378,8 @@ void Input::HandleEvent(const SDL_Event& event) {
       // ... and the mouse into fingers, when asked to; ours does that itself on mobile.
       if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
       const Vec2 position(event.tfinger.x * screenSize_.x, event.tfinger.y * screenSize_.y);
-      const auto key = std::make_pair(static_cast<int64_t>(event.tfinger.touchId),
-                                      static_cast<int64_t>(event.tfinger.fingerId));
+      const auto key =
+          std::make_pair(static_cast<int64_t>(event.tfinger.touchId), static_cast<int64_t>(event.tfinger.fingerId));
       auto it = sdlFingers_.find(key);
       if (event.type == SDL_FINGERDOWN) {
         if (it != sdlFingers_.end()) {
@@ -509,7 +511,9 @@ void Input::InjectTouch(int id, TouchPhase phase, float x, float y) {
       known = touches_.End(id, position, phase == TouchPhase::Canceled);
       break;
   }
-  if (!known) Log::Error("Input: touch {0} is not down; its {1} event is ignored", id, EnumNames<TouchPhase>::Names[static_cast<size_t>(phase)].first);
+  if (!known)
+    Log::Error("Input: touch {0} is not down; its {1} event is ignored", id,
+               EnumNames<TouchPhase>::Names[static_cast<size_t>(phase)].first);
 }
 
 void Input::SetMousePosition(Vec2 position) { OnMouseMove(position); }
@@ -557,7 +561,8 @@ void Input::OnFrameBegin() {
       bool held = common;
       for (size_t p = 0; p < gamepads_.size() && !held; ++p) {
         if (!GamepadInView(static_cast<int>(p), view)) continue;
-        for (int button : binding.GamepadButtons) held = held || gamepads_[p]->Buttons[static_cast<size_t>(button)].Held;
+        for (int button : binding.GamepadButtons)
+          held = held || gamepads_[p]->Buttons[static_cast<size_t>(button)].Held;
       }
       state.WasHeld[static_cast<size_t>(view)] = state.Held[static_cast<size_t>(view)];
       state.Held[static_cast<size_t>(view)] = held;
@@ -580,8 +585,10 @@ void Input::UpdateAxis(const AxisBinding& binding, AxisState& state, float delta
     for (size_t p = 0; p < gamepads_.size(); ++p) {
       if (!GamepadInView(static_cast<int>(p), view)) continue;
       const Gamepad& pad = *gamepads_[p];
-      for (int button : binding.PositiveGamepadButtons) positive = positive || pad.Buttons[static_cast<size_t>(button)].Held;
-      for (int button : binding.NegativeGamepadButtons) negative = negative || pad.Buttons[static_cast<size_t>(button)].Held;
+      for (int button : binding.PositiveGamepadButtons)
+        positive = positive || pad.Buttons[static_cast<size_t>(button)].Held;
+      for (int button : binding.NegativeGamepadButtons)
+        negative = negative || pad.Buttons[static_cast<size_t>(button)].Held;
       for (const auto& axis : binding.GamepadAxes) {
         float value = ApplyDeadZone(pad.Axes[static_cast<size_t>(axis.Axis)], binding.DeadZone);
         analog = Stronger(analog, axis.Invert ? -value : value);

@@ -133,8 +133,8 @@ class EntryReader {
 
 AxisBinding ReadAxis(const EntryReader& r) {
   r.OnlyFields({"Name", "PositiveKeys", "NegativeKeys", "PositiveMouseButtons", "NegativeMouseButtons",
-                "PositiveGamepadButtons", "NegativeGamepadButtons", "GamepadAxes", "DeadZone", "Gravity",
-                "Sensitivity", "Snap", "Invert"});
+                "PositiveGamepadButtons", "NegativeGamepadButtons", "GamepadAxes", "DeadZone", "Gravity", "Sensitivity",
+                "Snap", "Invert"});
   AxisBinding a;
   a.Name = r.Name();
   a.PositiveKeys = r.KeyList("PositiveKeys");

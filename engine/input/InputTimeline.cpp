@@ -158,7 +158,8 @@ TimelineEvent ParseEntry(EntryParser& p, size_t index, const InputMap& map, bool
     if (!id.is_number_integer() || id.get<int64_t>() < 0 || id.get<int64_t>() > 1000)
       p.Fail("\"id\": expected a finger number from 0 to 1000");
     e.TouchId = id.get<int>();
-    const std::string phase = Lower(p.Text(p.Get(touch, "phase", "began, moved, stationary, ended or canceled"), "phase"));
+    const std::string phase =
+        Lower(p.Text(p.Get(touch, "phase", "began, moved, stationary, ended or canceled"), "phase"));
     bool known = false;
     for (const auto& [name, value] : EnumNames<TouchPhase>::Names)
       if (phase == Lower(name)) {
@@ -192,9 +193,8 @@ InputTimeline InputTimeline::FromJson(const Json& events, const std::string& lab
   // Stable: events at the same time apply in the file's order.
   std::vector<size_t> order(timeline.events_.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return timeline.events_[a].TimeNanos < timeline.events_[b].TimeNanos;
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return timeline.events_[a].TimeNanos < timeline.events_[b].TimeNanos; });
   std::vector<TimelineEvent> sorted;
   TouchCheck touches;
   for (size_t i : order) {

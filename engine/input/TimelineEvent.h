@@ -20,16 +20,16 @@ struct TimelineEvent {
   };
 
   Kind Type = Kind::Axis;
-  double Time = 0.0;      // seconds of unscaled time since start-up
+  double Time = 0.0;  // seconds of unscaled time since start-up
   int64_t TimeNanos = 0;
-  size_t Entry = 0;       // index in the file's array, from 0
-  std::string Name;       // axis, button or UI path
-  float Value = 0.0f;     // Axis
-  bool Held = false;      // Button
+  size_t Entry = 0;    // index in the file's array, from 0
+  std::string Name;    // axis, button or UI path
+  float Value = 0.0f;  // Axis
+  bool Held = false;   // Button
   KeyCode Key = KeyCode::None;
   int TouchId = 0;
   TouchPhase Phase = TouchPhase::Began;
-  Vec2 Position{0.0f};    // screen pixels, y down
+  Vec2 Position{0.0f};  // screen pixels, y down
 };
 
 }  // namespace sk

@@ -10,9 +10,7 @@ TouchTracker::Track* TouchTracker::Find(int id) {
   return nullptr;
 }
 
-const TouchTracker::Track* TouchTracker::Find(int id) const {
-  return const_cast<TouchTracker*>(this)->Find(id);
-}
+const TouchTracker::Track* TouchTracker::Find(int id) const { return const_cast<TouchTracker*>(this)->Find(id); }
 
 void TouchTracker::Begin(int id, Vec2 position) {
   if (Track* t = Find(id)) {

@@ -36,7 +36,7 @@ class TouchTracker {
     bool BeganPending = true;  // not yet seen by a frame
     bool EndPending = false;   // lifted, not yet seen by a frame
     bool Canceled = false;
-    bool Gone = false;         // its last frame (Ended/Canceled) has been shown
+    bool Gone = false;  // its last frame (Ended/Canceled) has been shown
   };
   Track* Find(int id);
   const Track* Find(int id) const;

@@ -17,9 +17,7 @@ void Bounds::SetMinMax(Vec3 min, Vec3 max) {
 
 void Bounds::Encapsulate(Vec3 point) { SetMinMax(glm::min(Min(), point), glm::max(Max(), point)); }
 
-void Bounds::Encapsulate(const Bounds& other) {
-  SetMinMax(glm::min(Min(), other.Min()), glm::max(Max(), other.Max()));
-}
+void Bounds::Encapsulate(const Bounds& other) { SetMinMax(glm::min(Min(), other.Min()), glm::max(Max(), other.Max())); }
 
 bool Bounds::Contains(Vec3 point) const {
   Vec3 d = glm::abs(point - Center);

@@ -1,11 +1,11 @@
 #include "engine/render/Camera.h"
 
+#include <algorithm>
+
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
-
-#include <algorithm>
 
 namespace sk {
 

@@ -3,15 +3,15 @@
 // Enabled cameras draw in order of Depth. Before drawing, the components on the camera's
 // object hear OnPreCull and then OnPreRender: the field of view at OnPreCull's end is used
 // for culling, the one at OnPreRender's end for drawing (a bent world culls with a wide view).
+#include <cstdint>
+#include <vector>
+
 #include "engine/render/CameraView.h"
 #include "engine/render/Ray.h"
 #include "engine/render/RenderEnumNames.h"
 #include "engine/render/device/FrameSettings.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflect.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace sk {
 
@@ -22,8 +22,8 @@ class Camera : public Component {
   float FarClipPlane = 1000.0f;
   ClearMode ClearFlags = ClearMode::Sky;
   sk::Color BackgroundColor{0.19f, 0.30f, 0.47f, 1.0f};  // SolidColor clears to it
-  uint32_t CullingMask = 0xFFFFFFFFu;  // bit i set: layer i is drawn (all by default)
-  float Depth = 0.0f;                  // lower draws first
+  uint32_t CullingMask = 0xFFFFFFFFu;                    // bit i set: layer i is drawn (all by default)
+  float Depth = 0.0f;                                    // lower draws first
 
   // The enabled camera of the object tagged "MainCamera", else the first enabled camera;
   // null when there is none.

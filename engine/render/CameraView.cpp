@@ -1,9 +1,8 @@
 #include "engine/render/CameraView.h"
 
+#include <algorithm>
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/gtc/matrix_transform.hpp>
-
-#include <algorithm>
 
 namespace sk {
 

@@ -1,10 +1,10 @@
 #include "engine/render/CircularMotion.h"
 
+#include <cmath>
+
 #include "engine/core/VecMath.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Transform.h"
-
-#include <cmath>
 
 namespace sk {
 
@@ -31,7 +31,8 @@ void CircularMotion::Place() {
   float radians = glm::radians(angle_);
   Vec3 offset(std::sin(radians) * Radius, 0.0f, std::cos(radians) * Radius);
   // The tangent in the direction of travel.
-  Vec3 heading = glm::normalize(Vec3(std::cos(radians), 0.0f, -std::sin(radians))) * (DegreesPerSecond >= 0.0f ? 1.0f : -1.0f);
+  Vec3 heading =
+      glm::normalize(Vec3(std::cos(radians), 0.0f, -std::sin(radians))) * (DegreesPerSecond >= 0.0f ? 1.0f : -1.0f);
   GetTransform().SetPositionAndRotation(Center + offset, VecMath::LookRotation(heading, Vec3(0.0f, 1.0f, 0.0f)));
 }
 

@@ -9,10 +9,10 @@ namespace sk {
 
 class CircularMotion : public Component {
  public:
-  Vec3 Center{0.0f};              // world point the circle is around
-  float Radius = 3.0f;            // metres
-  float DegreesPerSecond = 90.0f; // positive: clockwise seen from above
-  float StartAngle = 0.0f;        // degrees from +z toward +x
+  Vec3 Center{0.0f};               // world point the circle is around
+  float Radius = 3.0f;             // metres
+  float DegreesPerSecond = 90.0f;  // positive: clockwise seen from above
+  float StartAngle = 0.0f;         // degrees from +z toward +x
 
   // The angle now, degrees.
   float Angle() const { return angle_; }

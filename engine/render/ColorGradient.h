@@ -2,10 +2,10 @@
 // A colour that changes over 0..1 (a particle's life): keys of time and colour, blended
 // linearly between them and held beyond the first and last. No keys: white.
 //   [{"Time": 0, "Color": [1, 1, 1, 1]}, {"Time": 1, "Color": [1, 1, 1, 0]}]
+#include <vector>
+
 #include "engine/core/Types.h"
 #include "engine/scene/Reflect.h"
-
-#include <vector>
 
 namespace sk {
 

@@ -1,12 +1,12 @@
 #include "engine/render/Font.h"
 
-#include "engine/core/Log.h"
-
 #include <stb_truetype.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+
+#include "engine/core/Log.h"
 
 namespace sk {
 
@@ -180,7 +180,9 @@ Vec2 Font::Run(std::string_view text, Vec2 origin, float size, Color color, std:
   return Vec2(widest, static_cast<float>(lines) * LineHeight(size));
 }
 
-Vec2 Font::Measure(std::string_view text, float size) const { return Run(text, Vec2(0.0f), size, Color(1.0f), nullptr); }
+Vec2 Font::Measure(std::string_view text, float size) const {
+  return Run(text, Vec2(0.0f), size, Color(1.0f), nullptr);
+}
 
 Vec2 Font::Layout(std::string_view text, Vec2 origin, float size, Color color, std::vector<UIQuad>& out) const {
   return Run(text, origin, size, color, &out);

@@ -2,15 +2,15 @@
 // A TrueType font baked into an atlas texture (Latin-1 at one pixel height), and text layout
 // into UI glyph quads at any size. A font that cannot be loaded is logged and replaced by the
 // built-in fallback, whose every glyph is an outlined box: text still shows where it stands.
-#include "engine/core/Types.h"
-#include "engine/render/Texture.h"
-#include "engine/render/device/UIQuad.h"
-
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/core/Types.h"
+#include "engine/render/Texture.h"
+#include "engine/render/device/UIQuad.h"
 
 namespace sk {
 

@@ -2,10 +2,10 @@
 // The six planes of a view volume, taken from a view-projection matrix (OpenGL clip space,
 // perspective or orthographic), for testing boxes against it. Devices use it for camera and
 // shadow culling, so visibility is the same with or without a GPU.
+#include <array>
+
 #include "engine/core/Types.h"
 #include "engine/render/Bounds.h"
-
-#include <array>
 
 namespace sk {
 

@@ -47,7 +47,9 @@ bool Image::SavePng(const std::string& path, std::string& error) const {
   // encoder's own file writer does not look at what fwrite and fclose return.
   std::string png;
   stbi_write_png_to_func(
-      [](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size)); },
+      [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+      },
       &png, Width, Height, 4, Pixels.data(), Width * 4);
   if (png.empty()) {
     error = fmt::format("cannot write '{0}': the image cannot be encoded", path);

@@ -1,11 +1,11 @@
 #pragma once
 // RGBA8 pixels in memory, row 0 at the top: what ReadPixels returns and what a screenshot
 // saves.
-#include "engine/core/Types.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/core/Types.h"
 
 namespace sk {
 

@@ -1,9 +1,9 @@
 #include "engine/render/Light.h"
 
+#include <algorithm>
+
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Transform.h"
-
-#include <algorithm>
 
 namespace sk {
 

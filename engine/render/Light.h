@@ -2,11 +2,11 @@
 // A light source along the object's forward (+z): the sun (directional, the one that casts the
 // shadows, chosen as the brightest enabled one), or a point or spot light (street lamps,
 // headlights). A disabled light, or one on an inactive object, lights nothing.
+#include <utility>
+
 #include "engine/render/device/LightItem.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflect.h"
-
-#include <utility>
 
 namespace sk {
 

@@ -2,11 +2,11 @@
 // How a surface looks: colour, texture, glow, shininess and whether it is see-through.
 // Materials are plain values: a renderer that needs its own copy (a light that swaps its
 // glass) copies one; textures are shared.
-#include "engine/core/Types.h"
-#include "engine/render/Texture.h"
-
 #include <memory>
 #include <string>
+
+#include "engine/core/Types.h"
+#include "engine/render/Texture.h"
 
 namespace sk {
 
@@ -18,16 +18,16 @@ enum class AlphaMode {
 class Material {
  public:
   std::string Name = "Material";
-  Color BaseColor{1.0f};                   // multiplied with the texture; alpha used by Blend
+  Color BaseColor{1.0f};                       // multiplied with the texture; alpha used by Blend
   std::shared_ptr<const Texture> MainTexture;  // none: white
-  Vec2 TextureScale{1.0f};                 // uv × scale + offset
+  Vec2 TextureScale{1.0f};                     // uv × scale + offset
   Vec2 TextureOffset{0.0f};
   Color EmissionColor{0.0f, 0.0f, 0.0f, 1.0f};  // added after lighting, unaffected by fog distance
-  float Metallic = 0.0f;                   // 0 plastic-like, 1 metal (tints the highlight)
-  float Roughness = 0.5f;                  // 0 mirror-sharp highlight, 1 none
+  float Metallic = 0.0f;                        // 0 plastic-like, 1 metal (tints the highlight)
+  float Roughness = 0.5f;                       // 0 mirror-sharp highlight, 1 none
   AlphaMode Alpha = AlphaMode::Opaque;
-  bool DoubleSided = false;                // draw back faces too (foliage cards, glass)
-  bool Lit = true;                         // false: colour × texture + emission, no lights or shadows
+  bool DoubleSided = false;  // draw back faces too (foliage cards, glass)
+  bool Lit = true;           // false: colour × texture + emission, no lights or shadows
 
   bool IsTransparent() const { return Alpha == AlphaMode::Blend; }
 

@@ -52,8 +52,9 @@ void MaterialDescription::Read(const Json& value, Material& out, ReadContext& co
     } else if (key == "Lit") {
       Serializer<bool>::Read(v, out.Lit, context);
     } else {
-      context.Fail("unknown key of a material (known: Name, Color, Emission, Metallic, Roughness, Texture, "
-                   "TextureScale, TextureOffset, Blend, DoubleSided, Lit)");
+      context.Fail(
+          "unknown key of a material (known: Name, Color, Emission, Metallic, Roughness, Texture, "
+          "TextureScale, TextureOffset, Blend, DoubleSided, Lit)");
     }
   }
   context.FieldPath = base;

@@ -3,11 +3,11 @@
 // still differ (a headlight's glow fading in, a tinted car body). Properties are named by
 // their shader names ("_Color", "_EmissionColor", "_Metallic", "_Roughness") or by the
 // identifier Shader::PropertyToID returns for the name.
-#include "engine/core/Types.h"
-
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Types.h"
 
 namespace sk {
 

@@ -3,11 +3,6 @@
 #include <fmt/format.h>
 #include <tiny_obj_loader.h>
 
-#include "engine/core/Log.h"
-#include "engine/data/AssetPaths.h"
-#include "engine/data/JsonFile.h"
-#include "engine/data/LoadError.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -16,6 +11,11 @@
 #include <numbers>
 #include <string_view>
 #include <tuple>
+
+#include "engine/core/Log.h"
+#include "engine/data/AssetPaths.h"
+#include "engine/data/JsonFile.h"
+#include "engine/data/LoadError.h"
 
 namespace sk {
 

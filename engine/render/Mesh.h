@@ -5,14 +5,14 @@
 //
 // Winding: a triangle's front is the side from which its corners run clockwise (y up, z
 // forward, x right), so its outward normal is normalize(cross(b - a, c - a)).
-#include "engine/core/Types.h"
-#include "engine/render/Bounds.h"
-#include "engine/render/device/GpuResource.h"
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/core/Types.h"
+#include "engine/render/Bounds.h"
+#include "engine/render/device/GpuResource.h"
 
 namespace sk {
 

@@ -3,11 +3,11 @@
 // data (a primitive or a model file, see MeshSource) and shared by every filter with the same
 // description until the game asks to change it: Mesh() then gives this filter a copy of its
 // own (made once, on that first call), so denting one car leaves the others untouched.
+#include <memory>
+
 #include "engine/render/MeshSource.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflect.h"
-
-#include <memory>
 
 namespace sk {
 

@@ -7,8 +7,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
-#include <algorithm>
-
 namespace sk {
 
 SK_REGISTER_TYPE(MeshRenderer);

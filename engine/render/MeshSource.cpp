@@ -1,12 +1,12 @@
 #include "engine/render/MeshSource.h"
 
-#include "engine/data/Resources.h"
-#include "engine/render/Mesh.h"
-
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <map>
+
+#include "engine/data/Resources.h"
+#include "engine/render/Mesh.h"
 
 namespace sk {
 
@@ -26,12 +26,18 @@ std::string CacheKey(const MeshSource& s) {
 Mesh MakePrimitive(const MeshSource& s) {
   int subdivisions = std::max(1, s.Subdivisions);
   switch (s.Primitive) {
-    case PrimitiveType::Box: return Mesh::Box(s.Size, subdivisions);
-    case PrimitiveType::Cylinder: return Mesh::Cylinder(s.Radius, s.Height, std::max(3, s.Segments), s.Caps);
-    case PrimitiveType::Sphere: return Mesh::Sphere(s.Radius, std::max(3, s.Segments), std::max(2, s.Rings));
-    case PrimitiveType::Plane: return Mesh::Plane(Vec2(s.Size.x, s.Size.z), subdivisions, subdivisions);
-    case PrimitiveType::Wedge: return Mesh::Wedge(s.Size);
-    case PrimitiveType::None: break;
+    case PrimitiveType::Box:
+      return Mesh::Box(s.Size, subdivisions);
+    case PrimitiveType::Cylinder:
+      return Mesh::Cylinder(s.Radius, s.Height, std::max(3, s.Segments), s.Caps);
+    case PrimitiveType::Sphere:
+      return Mesh::Sphere(s.Radius, std::max(3, s.Segments), std::max(2, s.Rings));
+    case PrimitiveType::Plane:
+      return Mesh::Plane(Vec2(s.Size.x, s.Size.z), subdivisions, subdivisions);
+    case PrimitiveType::Wedge:
+      return Mesh::Wedge(s.Size);
+    case PrimitiveType::None:
+      break;
   }
   return Mesh();
 }
@@ -76,7 +82,8 @@ void Serializer<MeshSource>::Read(const Json& value, MeshSource& out, ReadContex
     return;
   }
   TypeRegistry::InfoOf<MeshSource>().ReadFields(&out, value, context);
-  if (out.Primitive == PrimitiveType::None) context.Fail("a mesh needs a \"Primitive\" (Box, Cylinder, Sphere, Plane, Wedge) or an \"asset\"");
+  if (out.Primitive == PrimitiveType::None)
+    context.Fail("a mesh needs a \"Primitive\" (Box, Cylinder, Sphere, Plane, Wedge) or an \"asset\"");
 }
 
 Json Serializer<MeshSource>::Write(const MeshSource& value, WriteContext& context) {

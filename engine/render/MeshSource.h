@@ -6,12 +6,12 @@
 //   {"Primitive": "Plane", "Size": [20, 0, 20], "Subdivisions": 4}   (x and z of Size)
 //   {"Primitive": "Wedge", "Size": [2, 1, 4]}
 // or a model file {"asset": "models/x.obj"}. Equal descriptions share one mesh.
-#include "engine/core/Types.h"
-#include "engine/scene/Reflect.h"
-
 #include <memory>
 #include <string>
 #include <utility>
+
+#include "engine/core/Types.h"
+#include "engine/scene/Reflect.h"
 
 namespace sk {
 
@@ -23,21 +23,21 @@ template <>
 struct EnumNames<PrimitiveType> {
   static constexpr bool Defined = true;
   static constexpr std::pair<const char*, PrimitiveType> Names[] = {
-      {"None", PrimitiveType::None},         {"Box", PrimitiveType::Box},     {"Cylinder", PrimitiveType::Cylinder},
-      {"Sphere", PrimitiveType::Sphere},     {"Plane", PrimitiveType::Plane}, {"Wedge", PrimitiveType::Wedge}};
+      {"None", PrimitiveType::None},     {"Box", PrimitiveType::Box},     {"Cylinder", PrimitiveType::Cylinder},
+      {"Sphere", PrimitiveType::Sphere}, {"Plane", PrimitiveType::Plane}, {"Wedge", PrimitiveType::Wedge}};
 };
 
 class MeshSource {
  public:
   PrimitiveType Primitive = PrimitiveType::None;
-  Vec3 Size{1.0f};        // Box, Wedge; Plane uses x and z
-  float Radius = 0.5f;    // Cylinder, Sphere
-  float Height = 1.0f;    // Cylinder
-  int Segments = 24;      // around (Cylinder, Sphere)
-  int Rings = 16;         // pole to pole (Sphere)
-  int Subdivisions = 1;   // quads per face edge (Box), per side (Plane)
-  bool Caps = true;       // Cylinder
-  std::string Asset;      // a model file; set instead of Primitive
+  Vec3 Size{1.0f};       // Box, Wedge; Plane uses x and z
+  float Radius = 0.5f;   // Cylinder, Sphere
+  float Height = 1.0f;   // Cylinder
+  int Segments = 24;     // around (Cylinder, Sphere)
+  int Rings = 16;        // pole to pole (Sphere)
+  int Subdivisions = 1;  // quads per face edge (Box), per side (Plane)
+  bool Caps = true;      // Cylinder
+  std::string Asset;     // a model file; set instead of Primitive
 
   bool IsEmpty() const { return Primitive == PrimitiveType::None && Asset.empty(); }
   // The mesh this describes, shared by every filter with an equal description; null when

@@ -1,14 +1,13 @@
 #include "engine/render/ParticleSystem.h"
 
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-
-#include <glm/gtc/constants.hpp>
-
-#include <algorithm>
-#include <cmath>
 
 namespace sk {
 
@@ -105,7 +104,8 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
 
 Vec3 ParticleSystem::ShapeDirection() {
   switch (Shape) {
-    case EmitterShape::Sphere: return random_.OnUnitSphere();
+    case EmitterShape::Sphere:
+      return random_.OnUnitSphere();
     case EmitterShape::Cone: {
       // Uniform over the spherical cap around +z.
       float maxAngle = glm::radians(std::clamp(ShapeAngle, 0.0f, 180.0f));
@@ -114,7 +114,8 @@ Vec3 ParticleSystem::ShapeDirection() {
       float phi = random_.Value() * glm::two_pi<float>();
       return Vec3(sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta);
     }
-    case EmitterShape::Point: break;
+    case EmitterShape::Point:
+      break;
   }
   return Vec3(0.0f, 0.0f, 1.0f);
 }

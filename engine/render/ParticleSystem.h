@@ -7,6 +7,10 @@
 // Particles live in the world (or follow the object with Simulation "Local"), age with game
 // time, and are drawn with the size and colour curves over their life. Lifetime 0 means the
 // particle is gone before it is drawn.
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Random.h"
 #include "engine/core/Types.h"
@@ -17,10 +21,6 @@
 #include "engine/render/device/ParticleBatch.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflect.h"
-
-#include <optional>
-#include <utility>
-#include <vector>
 
 namespace sk {
 
@@ -68,26 +68,26 @@ class ParticleSystem : public Component {
   };
 
   // --- authored settings ---------------------------------------------------------------
-  float Duration = 1.0f;        // seconds of one cycle of the effect
+  float Duration = 1.0f;  // seconds of one cycle of the effect
   bool Looping = false;
-  bool PlayOnAwake = true;      // plays when enabled
-  float StartLifetime = 1.0f;   // seconds
-  float StartSpeed = 5.0f;      // metres per second, along the shape's direction
-  float StartSize = 1.0f;       // metres
+  bool PlayOnAwake = true;     // plays when enabled
+  float StartLifetime = 1.0f;  // seconds
+  float StartSpeed = 5.0f;     // metres per second, along the shape's direction
+  float StartSize = 1.0f;      // metres
   sk::Color StartColor{1.0f};
-  float StartRotation = 0.0f;   // degrees; random in ±StartRotation
-  float GravityModifier = 0.0f; // share of the world's gravity (9.81 m/s² down)
-  float Drag = 0.0f;            // per second, slows the particles
-  int MaxParticles = 1000;      // alive at once; further emissions are dropped
+  float StartRotation = 0.0f;    // degrees; random in ±StartRotation
+  float GravityModifier = 0.0f;  // share of the world's gravity (9.81 m/s² down)
+  float Drag = 0.0f;             // per second, slows the particles
+  int MaxParticles = 1000;       // alive at once; further emissions are dropped
   SimulationSpace Simulation = SimulationSpace::World;
   EmitterShape Shape = EmitterShape::Cone;
-  float ShapeRadius = 0.0f;     // metres the particles start around the object
-  float ShapeAngle = 25.0f;     // Cone: half angle of the directions about the forward axis
-  float EmissionRate = 0.0f;    // particles a second while playing
+  float ShapeRadius = 0.0f;   // metres the particles start around the object
+  float ShapeAngle = 25.0f;   // Cone: half angle of the directions about the forward axis
+  float EmissionRate = 0.0f;  // particles a second while playing
   std::vector<Burst> Bursts;
-  AnimationCurve SizeOverLifetime;     // multiplier over 0..1 of the life; no keys: 1
-  ColorGradient ColorOverLifetime;     // multiplier over 0..1 of the life; no keys: white
-  AssetRef<Texture> ParticleTexture;   // "Texture" in the data; none: a soft round dot
+  AnimationCurve SizeOverLifetime;    // multiplier over 0..1 of the life; no keys: 1
+  ColorGradient ColorOverLifetime;    // multiplier over 0..1 of the life; no keys: white
+  AssetRef<Texture> ParticleTexture;  // "Texture" in the data; none: a soft round dot
   BlendMode Blend = BlendMode::Alpha;
 
   // --- control -----------------------------------------------------------------------------

@@ -1,14 +1,14 @@
 #include "engine/render/RenderAssets.h"
 
+#include <cctype>
+#include <map>
+
 #include "engine/core/Log.h"
 #include "engine/data/AssetPaths.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/LoadError.h"
 #include "engine/data/Resources.h"
 #include "engine/render/MaterialDescription.h"
-
-#include <cctype>
-#include <map>
 
 namespace sk {
 
@@ -58,12 +58,14 @@ const bool LoadersRegistered = (RenderAssets::RegisterLoaders(), true);
 
 void RenderAssets::RegisterLoaders() {
   (void)LoadersRegistered;
-  Resources::RegisterLoader(typeid(Mesh), [](const std::string& path) { return std::static_pointer_cast<void>(LoadMesh(path)); });
+  Resources::RegisterLoader(typeid(Mesh),
+                            [](const std::string& path) { return std::static_pointer_cast<void>(LoadMesh(path)); });
   Resources::RegisterLoader(typeid(Texture),
                             [](const std::string& path) { return std::static_pointer_cast<void>(LoadTexture(path)); });
   Resources::RegisterLoader(typeid(Material),
                             [](const std::string& path) { return std::static_pointer_cast<void>(LoadMaterial(path)); });
-  Resources::RegisterLoader(typeid(Font), [](const std::string& path) { return std::static_pointer_cast<void>(LoadFont(path)); });
+  Resources::RegisterLoader(typeid(Font),
+                            [](const std::string& path) { return std::static_pointer_cast<void>(LoadFont(path)); });
 }
 
 std::string RenderAssets::PathOf(const void* asset) {

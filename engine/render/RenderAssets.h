@@ -4,13 +4,13 @@
 // keys of MaterialDescription) and fonts ("fonts/x.ttf"). A file that cannot be read is
 // logged with its path and replaced by a loud stand-in (a box mesh, a magenta checker, the
 // magenta material, the box font), so a scene with a broken asset still loads and shows where.
+#include <memory>
+#include <string>
+
 #include "engine/render/Font.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
-
-#include <memory>
-#include <string>
 
 namespace sk {
 

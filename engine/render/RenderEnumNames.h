@@ -1,12 +1,12 @@
 #pragma once
 // Names of the device layer's enumerations as the data files write them
 // ("ClearFlags": "SolidColor", "Blend": "Additive").
+#include <utility>
+
 #include "engine/render/Material.h"
 #include "engine/render/device/FrameSettings.h"
 #include "engine/render/device/ParticleBatch.h"
 #include "engine/scene/Reflect.h"
-
-#include <utility>
 
 namespace sk {
 

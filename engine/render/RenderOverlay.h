@@ -2,10 +2,10 @@
 // Something drawn over the 3D frame in screen space after every camera (UI canvases, the
 // advert panel). The render system knows overlays only through this interface, so the UI
 // module can draw through rendering without rendering knowing the UI.
-#include "engine/render/device/UIQuad.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "engine/render/device/UIQuad.h"
 
 namespace sk {
 

@@ -20,9 +20,9 @@ class RenderSettings : public Component {
   sk::Color SkyTopColor{0.25f, 0.45f, 0.80f, 1.0f};
   sk::Color SkyHorizonColor{0.75f, 0.82f, 0.90f, 1.0f};
   sk::Color SkyGroundColor{0.35f, 0.33f, 0.30f, 1.0f};
-  bool DrawSun = true;            // the sun's disc in the sky
-  float ShadowDistance = 0.0f;    // metres; 0: the quality level's
-  float ShadowStrength = 1.0f;    // 0 invisible .. 1 only ambient in the shadow
+  bool DrawSun = true;          // the sun's disc in the sky
+  float ShadowDistance = 0.0f;  // metres; 0: the quality level's
+  float ShadowStrength = 1.0f;  // 0 invisible .. 1 only ambient in the shadow
 
   // Copies these values into a frame's settings.
   void ApplyTo(FrameSettings& settings) const;

@@ -1,5 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -12,8 +14,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
-
-#include <algorithm>
 
 namespace sk {
 

@@ -15,15 +15,15 @@
 //
 // Components register themselves here in OnEnable and leave in OnDisable; ones that were
 // enabled before this module existed are picked up when it is created.
-#include "engine/render/RenderOverlay.h"
-#include "engine/render/device/RenderDevice.h"
-#include "engine/render/device/Window.h"
-#include "engine/scene/EngineModule.h"
-
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/render/RenderOverlay.h"
+#include "engine/render/device/RenderDevice.h"
+#include "engine/render/device/Window.h"
+#include "engine/scene/EngineModule.h"
 
 namespace sk {
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "engine/render/RenderSystem.h"
+
 namespace sk {
 
 SK_REGISTER_TYPE(Renderer);

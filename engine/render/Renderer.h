@@ -2,6 +2,9 @@
 // Base of the components that draw meshes (MeshRenderer, TerrainRenderer): the material
 // list, a per-renderer property block, shadow flags, world bounds, and whether some camera
 // saw it in the last rendered frame. Disabling the component hides it.
+#include <memory>
+#include <vector>
+
 #include "engine/data/AssetRef.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Material.h"
@@ -9,9 +12,6 @@
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflect.h"
-
-#include <memory>
-#include <vector>
 
 namespace sk {
 

@@ -11,7 +11,9 @@ void ShaderGlobalsSetter::Entry::Reflect(Reflector<Entry>& r) {
   r.Field("Value", &Entry::Value);
 }
 
-void ShaderGlobalsSetter::Reflect(Reflector<ShaderGlobalsSetter>& r) { r.Field("Floats", &ShaderGlobalsSetter::Floats); }
+void ShaderGlobalsSetter::Reflect(Reflector<ShaderGlobalsSetter>& r) {
+  r.Field("Floats", &ShaderGlobalsSetter::Floats);
+}
 
 void ShaderGlobalsSetter::Apply() const {
   for (const auto& entry : Floats) RenderSystem::SetGlobalFloat(entry.Name, entry.Value);

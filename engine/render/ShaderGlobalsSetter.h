@@ -2,11 +2,11 @@
 // Sets global shader floats when it is enabled, so a scene file can give every material the
 // same parameters ("_CurvatureX", "_CurvatureY", "_Dist" bend the world toward the horizon):
 //   {"type": "ShaderGlobalsSetter", "Floats": [{"Name": "_CurvatureY", "Value": -0.002}]}
-#include "engine/scene/Component.h"
-#include "engine/scene/Reflect.h"
-
 #include <string>
 #include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Reflect.h"
 
 namespace sk {
 

@@ -1,14 +1,13 @@
 #include "engine/render/TerrainRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/render/device/RenderDevice.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/Transform.h"
-
-#include <glm/gtc/matrix_transform.hpp>
-
-#include <algorithm>
-#include <cmath>
 
 namespace sk {
 
@@ -26,7 +25,7 @@ Terrain* TerrainRenderer::GetTerrain() const {
 
 sk::Color TerrainRenderer::LayerColor(int layer) const {
   return layer >= 0 && layer < static_cast<int>(LayerColors.size()) ? LayerColors[static_cast<size_t>(layer)]
-                                                                     : sk::Color(0.5f, 0.5f, 0.5f, 1.0f);
+                                                                    : sk::Color(0.5f, 0.5f, 0.5f, 1.0f);
 }
 
 bool TerrainRenderer::UpdateMesh() {
@@ -67,9 +66,10 @@ bool TerrainRenderer::UpdateMesh() {
       int i1 = std::min(i0 + 1, splat - 1), j1 = std::min(j0 + 1, splat - 1);
       float fu = cu - static_cast<float>(i0), fv = cv - static_cast<float>(j0);
       for (int layer = 0; layer < layers; ++layer) {
-        float w = (terrain->AlphamapWeight(i0, j0, layer) * (1.0f - fu) + terrain->AlphamapWeight(i1, j0, layer) * fu) *
-                      (1.0f - fv) +
-                  (terrain->AlphamapWeight(i0, j1, layer) * (1.0f - fu) + terrain->AlphamapWeight(i1, j1, layer) * fu) * fv;
+        float w =
+            (terrain->AlphamapWeight(i0, j0, layer) * (1.0f - fu) + terrain->AlphamapWeight(i1, j0, layer) * fu) *
+                (1.0f - fv) +
+            (terrain->AlphamapWeight(i0, j1, layer) * (1.0f - fu) + terrain->AlphamapWeight(i1, j1, layer) * fu) * fv;
         if (w <= 0.0f) continue;
         color += LayerColor(layer) * w;
         total += w;

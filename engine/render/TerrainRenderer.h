@@ -4,12 +4,12 @@
 // painted layers: each vertex gets the layer colours weighted by the splat map there. The
 // material (slot 0; white lit when none) multiplies those colours. The mesh is rebuilt when
 // the terrain reports a change (its Version), or when Refresh is called after painting.
+#include <cstdint>
+#include <vector>
+
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Ref.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace sk {
 

@@ -1,14 +1,14 @@
 #pragma once
 // An RGBA8 texture kept on the CPU (so it works on the null device and can be read back);
 // a render device uploads it when its revision changes.
-#include "engine/core/Types.h"
-#include "engine/render/device/GpuResource.h"
-
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/core/Types.h"
+#include "engine/render/device/GpuResource.h"
 
 namespace sk {
 

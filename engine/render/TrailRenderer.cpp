@@ -1,10 +1,10 @@
 #include "engine/render/TrailRenderer.h"
 
+#include <algorithm>
+
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Transform.h"
-
-#include <algorithm>
 
 namespace sk {
 

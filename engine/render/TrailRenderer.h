@@ -3,6 +3,10 @@
 // world position is recorded every MinVertexDistance metres; each point stays where it was
 // laid in the world and disappears Time seconds (game time) after it was laid, so the trail
 // follows the object and fades out behind it. The newest end always reaches the object.
+#include <deque>
+#include <utility>
+#include <vector>
+
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Types.h"
 #include "engine/data/AssetRef.h"
@@ -13,15 +17,11 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflect.h"
 
-#include <deque>
-#include <utility>
-#include <vector>
-
 namespace sk {
 
 enum class TrailAlignment {
-  View,          // the strip turns to face the camera
-  TransformUp,   // the strip lies flat across the object's up axis (marks on the road)
+  View,         // the strip turns to face the camera
+  TransformUp,  // the strip lies flat across the object's up axis (marks on the road)
 };
 
 template <>
@@ -33,9 +33,9 @@ struct EnumNames<TrailAlignment> {
 
 class TrailRenderer : public Component {
  public:
-  float Time = 5.0f;               // seconds a point is shown
-  float Width = 1.0f;              // metres at the newest end
-  AnimationCurve WidthCurve;       // multiplier from the newest (0) to the oldest (1) end; no keys: 1
+  float Time = 5.0f;          // seconds a point is shown
+  float Width = 1.0f;         // metres at the newest end
+  AnimationCurve WidthCurve;  // multiplier from the newest (0) to the oldest (1) end; no keys: 1
   sk::Color Color{1.0f};
   bool FadeOut = true;             // alpha falls to 0 toward the oldest end
   float MinVertexDistance = 0.1f;  // metres between recorded points

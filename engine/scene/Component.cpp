@@ -59,8 +59,7 @@ RoutineHandle Component::Invoke(std::function<void()> call, float delaySeconds, 
 RoutineHandle Component::InvokeRepeating(std::function<void()> call, float delaySeconds, float rateSeconds,
                                          bool realTime) {
   if (!owner_->ActiveInHierarchy() || destroyed_) return {};
-  return Engine::Get().Routines().Start(this, DelayedCall(std::move(call), delaySeconds, rateSeconds, realTime),
-                                        true);
+  return Engine::Get().Routines().Start(this, DelayedCall(std::move(call), delaySeconds, rateSeconds, realTime), true);
 }
 
 void Component::CancelInvoke() { Engine::Get().Routines().StopAll(this, true); }

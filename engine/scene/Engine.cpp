@@ -127,9 +127,15 @@ void Engine::RunPhase(uint32_t phase) {
     Component* c = list[i];
     if (!c || !c->live_) continue;
     switch (phase) {
-      case UpdateIndex: Guarded(c, "Update", [c] { c->Update(); }); break;
-      case LateUpdateIndex: Guarded(c, "LateUpdate", [c] { c->LateUpdate(); }); break;
-      case FixedUpdateIndex: Guarded(c, "FixedUpdate", [c] { c->FixedUpdate(); }); break;
+      case UpdateIndex:
+        Guarded(c, "Update", [c] { c->Update(); });
+        break;
+      case LateUpdateIndex:
+        Guarded(c, "LateUpdate", [c] { c->LateUpdate(); });
+        break;
+      case FixedUpdateIndex:
+        Guarded(c, "FixedUpdate", [c] { c->FixedUpdate(); });
+        break;
     }
   }
 }
@@ -177,8 +183,7 @@ void Engine::Frame(double realSeconds) {
   ++phaseTick_;
   RunStarts();
   // As many physics steps as bring the physics clock up to the frame's game time.
-  while (time_.FixedStepNanos > 0 && time_.FixedTimeNanos + time_.FixedStepNanos <= time_.FrameTimeNanos)
-    FixedStep();
+  while (time_.FixedStepNanos > 0 && time_.FixedTimeNanos + time_.FixedStepNanos <= time_.FrameTimeNanos) FixedStep();
   RunPhase(UpdateIndex);
   ++phaseTick_;
   routines_->ResumeFrame();

@@ -40,7 +40,8 @@ std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name) {
 
 void GameObject::BeginLife() {
   alive_ = true;
-  activeInHierarchy_ = activeSelf_ && (!transform_->Parent() || transform_->Parent()->GetGameObject().activeInHierarchy_);
+  activeInHierarchy_ =
+      activeSelf_ && (!transform_->Parent() || transform_->Parent()->GetGameObject().activeInHierarchy_);
   RefreshComponents();
   for (size_t i = 0; i < transform_->ChildCount(); ++i) transform_->GetChild(i)->GetGameObject().BeginLife();
 }

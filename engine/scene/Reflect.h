@@ -10,9 +10,9 @@
 // field: each component of a vector, each element of a list, each value of a curve.
 #include <functional>
 #include <limits>
-#include <optional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -83,8 +83,8 @@ struct TypeInfo {
   std::string Name;
   const TypeInfo* Base = nullptr;
   void* (*ToBase)(void*) = nullptr;
-  std::vector<FieldInfo> Fields;  // own fields, not the base's
-  std::function<std::unique_ptr<Component>()> Create;  // components only
+  std::vector<FieldInfo> Fields;                          // own fields, not the base's
+  std::function<std::unique_ptr<Component>()> Create;     // components only
   std::function<std::unique_ptr<Object>()> CreateObject;  // data assets and components
   // The address of the T inside an object of this type: what ReadFields and WriteFields take
   // (an Object* is not one when T has other bases before it).
@@ -131,7 +131,9 @@ template <typename T>
 class Reflector;
 
 template <typename T>
-concept Reflected = requires(Reflector<T>& r) { T::Reflect(r); };
+concept Reflected = requires(Reflector<T>& r) {
+  T::Reflect(r);
+};
 
 // Names of an enum's values, for reading them from text: specialise with a list.
 template <typename E>
@@ -216,8 +218,7 @@ void TypeRegistry::Register(const char* name) {
   ByName()[name] = &info;
 }
 
-#define SK_REGISTER_TYPE(T) \
-  static const bool SkRegistered_##T = (::sk::TypeRegistry::Register<T>(#T), true)
+#define SK_REGISTER_TYPE(T) static const bool SkRegistered_##T = (::sk::TypeRegistry::Register<T>(#T), true)
 
 }  // namespace sk
 

@@ -47,9 +47,7 @@ void WaitForFixedUpdate::await_suspend(Routine::Handle handle) const { Prepare(h
 void WaitForEndOfFrame::await_suspend(Routine::Handle handle) const { Prepare(handle, WaitKind::EndOfFrame); }
 void WaitUntil::await_suspend(Routine::Handle handle) const { Prepare(handle, WaitKind::Until)->Until = Condition; }
 
-bool Routine::ChildAwaiter::await_suspend(Handle parent) {
-  return Engine::Get().Routines().StartChild(parent, Child);
-}
+bool Routine::ChildAwaiter::await_suspend(Handle parent) { return Engine::Get().Routines().StartChild(parent, Child); }
 
 RoutineScheduler::~RoutineScheduler() {
   for (auto& entry : entries_)
@@ -78,8 +76,7 @@ bool RoutineScheduler::StartChild(Routine::Handle parent, Routine::Handle child)
     child.destroy();
     // A parent stopped while it runs stays suspended here and is freed by the scheduler;
     // one awaited outside the scheduler goes on at once (it runs nothing, never hangs).
-    return std::find(stoppedWhileRunning_.begin(), stoppedWhileRunning_.end(), parent) !=
-           stoppedWhileRunning_.end();
+    return std::find(stoppedWhileRunning_.begin(), stoppedWhileRunning_.end(), parent) != stoppedWhileRunning_.end();
   }
   uint64_t id = nextId_++;
   Ref<Component> owner = parentEntry->Owner;

@@ -193,8 +193,8 @@ struct Serializer<std::vector<T>> {
   static void Read(const Json& v, std::vector<T>& out, ReadContext& c) {
     if (!v.is_array()) c.Fail(std::string("expected an array, got ") + JsonKindName(v));
     if (v.size() > MaxListLength)
-      c.Fail("a list of " + std::to_string(v.size()) + " entries is longer than the " +
-             std::to_string(MaxListLength) + " a field may hold");
+      c.Fail("a list of " + std::to_string(v.size()) + " entries is longer than the " + std::to_string(MaxListLength) +
+             " a field may hold");
     out.clear();
     out.resize(v.size());
     const size_t baseLength = c.FieldPath.size();

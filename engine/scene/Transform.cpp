@@ -125,13 +125,9 @@ void Transform::SetForward(const Vec3& forward) { SetRotation(VecMath::LookRotat
 Vec3 Transform::TransformPoint(const Vec3& point) const { return Vec3(LocalToWorld() * Vec4(point, 1.0f)); }
 Vec3 Transform::InverseTransformPoint(const Vec3& point) const { return Vec3(WorldToLocal() * Vec4(point, 1.0f)); }
 Vec3 Transform::TransformDirection(const Vec3& direction) const { return Rotation() * direction; }
-Vec3 Transform::InverseTransformDirection(const Vec3& direction) const {
-  return glm::inverse(Rotation()) * direction;
-}
+Vec3 Transform::InverseTransformDirection(const Vec3& direction) const { return glm::inverse(Rotation()) * direction; }
 Vec3 Transform::TransformVector(const Vec3& vector) const { return Vec3(LocalToWorld() * Vec4(vector, 0.0f)); }
-Vec3 Transform::InverseTransformVector(const Vec3& vector) const {
-  return Vec3(WorldToLocal() * Vec4(vector, 0.0f));
-}
+Vec3 Transform::InverseTransformVector(const Vec3& vector) const { return Vec3(WorldToLocal() * Vec4(vector, 0.0f)); }
 
 void Transform::Translate(const Vec3& offset, bool worldSpace) {
   SetPosition(Position() + (worldSpace ? offset : TransformDirection(offset)));

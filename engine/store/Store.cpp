@@ -73,8 +73,8 @@ std::string PasswordHome() {
   std::string buffer(size > 0 ? static_cast<size_t>(size) : 16384, '\0');
   passwd entry{};
   passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-      found->pw_dir && *found->pw_dir) {
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+      *found->pw_dir) {
     return found->pw_dir;
   }
   return {};
@@ -120,9 +120,10 @@ bool Store::Open(const std::string& path) {
     std::error_code ec;
     fs::create_directories(parent, ec);
     if (ec) {
-      Report(fmt::format("cannot create the folder {0} for the store {1}: {2}; values are kept "
-                         "in memory only for this run",
-                         parent.string(), path, ec.message()));
+      Report(
+          fmt::format("cannot create the folder {0} for the store {1}: {2}; values are kept "
+                      "in memory only for this run",
+                      parent.string(), path, ec.message()));
       ConnectMemory();
       return false;
     }
@@ -135,9 +136,10 @@ bool Store::Open(const std::string& path) {
     return true;
   }
   if (first.Result == Outcome::Unreachable) {
-    Report(fmt::format("cannot open the store {0}: {1}; the file is left as it is and values "
-                       "are kept in memory only for this run",
-                       path, first.Why));
+    Report(
+        fmt::format("cannot open the store {0}: {1}; the file is left as it is and values "
+                    "are kept in memory only for this run",
+                    path, first.Why));
     ConnectMemory();
     return false;
   }
@@ -145,15 +147,17 @@ bool Store::Open(const std::string& path) {
   std::string asidePath;
   std::string whyNot;
   if (!MoveAside(path, asidePath, whyNot)) {
-    Report(fmt::format("the store {0} is damaged ({1}) and cannot be moved aside: {2}; the file "
-                       "is left as it is and values are kept in memory only for this run",
-                       path, first.Why, whyNot));
+    Report(
+        fmt::format("the store {0} is damaged ({1}) and cannot be moved aside: {2}; the file "
+                    "is left as it is and values are kept in memory only for this run",
+                    path, first.Why, whyNot));
     ConnectMemory();
     return false;
   }
-  Report(fmt::format("the store {0} is damaged ({1}); it was moved to {2} and an empty store "
-                     "was started in its place",
-                     path, first.Why, asidePath));
+  Report(
+      fmt::format("the store {0} is damaged ({1}); it was moved to {2} and an empty store "
+                  "was started in its place",
+                  path, first.Why, asidePath));
 
   const Attempt fresh = Connect(path);
   if (fresh.Result == Outcome::Ok) {
@@ -161,9 +165,10 @@ bool Store::Open(const std::string& path) {
     persistent_ = true;
     return true;
   }
-  Report(fmt::format("cannot create a fresh store at {0}: {1}; values are kept in memory only "
-                     "for this run",
-                     path, fresh.Why));
+  Report(
+      fmt::format("cannot create a fresh store at {0}: {1}; values are kept in memory only "
+                  "for this run",
+                  path, fresh.Why));
   ConnectMemory();
   return false;
 }
@@ -206,9 +211,7 @@ void Store::SetString(const std::string& key, const std::string& value) {
   if (!setText_) {
     return;
   }
-  WriteRow(setText_, key,
-           sqlite3_bind_text64(setText_, 2, value.data(), value.size(), SQLITE_STATIC,
-                               SQLITE_UTF8));
+  WriteRow(setText_, key, sqlite3_bind_text64(setText_, 2, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8));
 }
 
 int32_t Store::GetInt(const std::string& key, int32_t defaultValue) const {
@@ -264,8 +267,7 @@ Store::Attempt Store::Connect(const std::string& path) {
     return {Outcome::Unreachable, "it is not a regular file"};
   }
 
-  const int opened =
-      sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int opened = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   Attempt attempt;
   if (opened != SQLITE_OK) {
     attempt = {IsContentFault(opened) ? Outcome::BadContent : Outcome::Unreachable,
@@ -328,8 +330,7 @@ Store::Attempt Store::Configure() {
       for (size_t i = 0; i < findings.size() && i < 3; ++i) {
         shown += (i == 0 ? "" : "; ") + findings[i];
       }
-      return {Outcome::BadContent,
-              fmt::format("integrity check: {0}", shown.empty() ? "no answer" : shown)};
+      return {Outcome::BadContent, fmt::format("integrity check: {0}", shown.empty() ? "no answer" : shown)};
     }
   }
 
@@ -353,9 +354,10 @@ Store::Attempt Store::Configure() {
     const std::string journal = ColumnText(mode.Statement, 0);
     if (journal != "wal") {
       // Still durable with synchronous=FULL, only slower; worth knowing, not worth failing.
-      Report(fmt::format("the store {0} could not use a write-ahead log and runs in journal "
-                         "mode \"{1}\"",
-                         sqlite3_db_filename(db_, "main"), journal));
+      Report(
+          fmt::format("the store {0} could not use a write-ahead log and runs in journal "
+                      "mode \"{1}\"",
+                      sqlite3_db_filename(db_, "main"), journal));
     }
   }
 
@@ -366,13 +368,11 @@ Store::Attempt Store::Configure() {
 
   // A table of the same name with other columns fails here: not a store of ours.
   const auto prepare = [this](const char* sql, sqlite3_stmt** statement) -> Attempt {
-    const int prepared = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement,
-                                            nullptr);
+    const int prepared = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
     if (prepared == SQLITE_OK) {
       return {};
     }
-    return {(prepared & 0xff) == SQLITE_ERROR || IsContentFault(prepared) ? Outcome::BadContent
-                                                                          : Outcome::Unreachable,
+    return {(prepared & 0xff) == SQLITE_ERROR || IsContentFault(prepared) ? Outcome::BadContent : Outcome::Unreachable,
             fmt::format("unexpected table layout: {0}", sqlite3_errmsg(db_))};
   };
   Attempt prepared = prepare(SetIntSql, &setInt_);
@@ -388,8 +388,7 @@ Store::Attempt Store::CheckLayout() {
                    fmt::format("reading the table layout: {0}", sqlite3_errmsg(db_))};
   };
   StatementGuard tables;
-  int code = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_schema", -1,
-                                &tables.Statement, nullptr);
+  int code = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_schema", -1, &tables.Statement, nullptr);
   if (code != SQLITE_OK || (code = sqlite3_step(tables.Statement)) != SQLITE_ROW) {
     return failure(code);
   }
@@ -398,8 +397,7 @@ Store::Attempt Store::CheckLayout() {
   }
 
   StatementGuard columns;
-  code = sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info('prefs')", -1,
-                            &columns.Statement, nullptr);
+  code = sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info('prefs')", -1, &columns.Statement, nullptr);
   if (code != SQLITE_OK) {
     return failure(code);
   }
@@ -411,8 +409,7 @@ Store::Attempt Store::CheckLayout() {
     return failure(code);
   }
   if (!missing.empty()) {
-    return {Outcome::BadContent,
-            fmt::format("not a store of ours: no table prefs with a column {0}", missing[0])};
+    return {Outcome::BadContent, fmt::format("not a store of ours: no table prefs with a column {0}", missing[0])};
   }
   return {};
 }
@@ -421,8 +418,7 @@ Store::Attempt Store::LoadAll() {
   StatementGuard select;
   int code = sqlite3_prepare_v2(db_, SelectAllSql, -1, &select.Statement, nullptr);
   if (code != SQLITE_OK) {
-    return {(code & 0xff) == SQLITE_ERROR || IsContentFault(code) ? Outcome::BadContent
-                                                                  : Outcome::Unreachable,
+    return {(code & 0xff) == SQLITE_ERROR || IsContentFault(code) ? Outcome::BadContent : Outcome::Unreachable,
             fmt::format("unexpected table layout: {0}", sqlite3_errmsg(db_))};
   }
   int skipped = 0;
@@ -434,8 +430,7 @@ Store::Attempt Store::LoadAll() {
     bool readable = false;
     if (kind == "int" && sqlite3_column_type(select.Statement, 2) == SQLITE_INTEGER) {
       const sqlite3_int64 number = sqlite3_column_int64(select.Statement, 2);
-      if (number >= std::numeric_limits<int32_t>::min() &&
-          number <= std::numeric_limits<int32_t>::max()) {
+      if (number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max()) {
         value.Kind = ValueKind::Int;
         value.IntValue = static_cast<int32_t>(number);
         readable = true;
@@ -459,22 +454,21 @@ Store::Attempt Store::LoadAll() {
   if (skipped > 0) {
     // Rows some other program wrote that are neither a 32-bit integer nor a text: the keys
     // read as missing and the next Set replaces them.
-    Report(fmt::format("the store {0} has {1} row(s) that are no integer or text entry "
-                       "(first key \"{2}\"); they read as missing",
-                       sqlite3_db_filename(db_, "main"), skipped, firstSkipped));
+    Report(
+        fmt::format("the store {0} has {1} row(s) that are no integer or text entry "
+                    "(first key \"{2}\"); they read as missing",
+                    sqlite3_db_filename(db_, "main"), skipped, firstSkipped));
   }
   return {};
 }
 
 void Store::ConnectMemory() {
-  if (sqlite3_open_v2(MemoryPath, &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
-      SQLITE_OK) {
+  if (sqlite3_open_v2(MemoryPath, &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
     const Attempt attempt = Configure();
     if (attempt.Result == Outcome::Ok) {
       return;
     }
-    Report(fmt::format("cannot set up the in-memory store: {0}; values are kept without it",
-                       attempt.Why));
+    Report(fmt::format("cannot set up the in-memory store: {0}; values are kept without it", attempt.Why));
   }
   // Without any database the cache alone still serves every read and write of this run.
   Close();
@@ -532,9 +526,10 @@ void Store::WriteRow(sqlite3_stmt* statement, const std::string& key, int valueB
   // The bound texts point into the caller's strings, which may die after this call.
   sqlite3_clear_bindings(statement);
   if (!failure.empty()) {
-    Report(fmt::format("could not save the key \"{0}\" to {1}: {2}; the value holds for this "
-                       "run only",
-                       key, path_, failure));
+    Report(
+        fmt::format("could not save the key \"{0}\" to {1}: {2}; the value holds for this "
+                    "run only",
+                    key, path_, failure));
   }
 }
 

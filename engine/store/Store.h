@@ -26,7 +26,7 @@ struct sqlite3_stmt;
 namespace sk {
 
 class Store {
-public:
+ public:
   enum class ValueKind { Int, Text };
 
   // One key as listed by All(); only the field of its kind is meaningful.
@@ -94,7 +94,7 @@ public:
   // name (or one of its companion files) already exists.
   static std::string CorruptPathFor(const std::string& path, std::time_t when);
 
-private:
+ private:
   struct Value {
     ValueKind Kind = ValueKind::Int;
     int32_t IntValue = 0;

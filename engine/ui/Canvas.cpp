@@ -1,5 +1,8 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
@@ -9,9 +12,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace sk {
 

@@ -10,15 +10,15 @@
 // object's space) and seen through the main camera; its size is its RectTransform's.
 // Canvases draw in order of SortOrder (ties: creation order); a canvas below another canvas
 // is part of that one.
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "engine/core/Types.h"
 #include "engine/render/RenderOverlay.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflect.h"
 #include "engine/ui/UIPlacement.h"
-
-#include <functional>
-#include <utility>
-#include <vector>
 
 namespace sk {
 

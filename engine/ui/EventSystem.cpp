@@ -1,5 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
@@ -10,8 +12,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectTransform.h"
-
-#include <algorithm>
 
 namespace sk {
 
@@ -279,11 +279,20 @@ void EventSystem::ReadInputModule() {
   }
   for (const Touch& touch : input->Touches()) {
     switch (touch.Phase) {
-      case TouchPhase::Began: PointerDown(touch.FingerId, touch.Position); break;
-      case TouchPhase::Moved: PointerMove(touch.FingerId, touch.Position); break;
-      case TouchPhase::Stationary: break;
-      case TouchPhase::Ended: PointerUp(touch.FingerId, touch.Position); break;
-      case TouchPhase::Canceled: PointerCancel(touch.FingerId); break;
+      case TouchPhase::Began:
+        PointerDown(touch.FingerId, touch.Position);
+        break;
+      case TouchPhase::Moved:
+        PointerMove(touch.FingerId, touch.Position);
+        break;
+      case TouchPhase::Stationary:
+        break;
+      case TouchPhase::Ended:
+        PointerUp(touch.FingerId, touch.Position);
+        break;
+      case TouchPhase::Canceled:
+        PointerCancel(touch.FingerId);
+        break;
     }
   }
 }

@@ -9,15 +9,15 @@
 // the touches. Add this module after the Input module so it reads the frame's fresh state.
 // The same routing is reachable directly: PointerDown / PointerMove / PointerUp, and
 // ClickPath, which presses and releases an element by its object path (scripted runs).
+#include <map>
+#include <string_view>
+#include <vector>
+
 #include "engine/core/Types.h"
 #include "engine/scene/EngineModule.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/PointerCapture.h"
 #include "engine/ui/PointerEvent.h"
-
-#include <map>
-#include <string_view>
-#include <vector>
 
 namespace sk {
 
@@ -88,9 +88,9 @@ class EventSystem : public EngineModule {
     bool Down = false;
     bool Dragging = false;
     bool ClickAllowed = false;
-    Ref<GameObject> Hovered;   // handler object under the pointer
-    Ref<GameObject> Pressed;   // handler object that heard down
-    Ref<GameObject> Dragged;   // handler object that hears the drag
+    Ref<GameObject> Hovered;  // handler object under the pointer
+    Ref<GameObject> Pressed;  // handler object that heard down
+    Ref<GameObject> Dragged;  // handler object that hears the drag
     Ref<GameObject> DragCandidate;
   };
 

@@ -2,13 +2,13 @@
 // Base of the UI elements that draw (Text, UIImage): a colour, and whether the element
 // catches pointers (RaycastTarget). Interactive elements tint their target graphic by state;
 // the tint multiplies Color at drawing time, so the game's own colour stays as it set it.
+#include <vector>
+
 #include "engine/core/Types.h"
 #include "engine/render/device/UIQuad.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflect.h"
 #include "engine/ui/UIPlacement.h"
-
-#include <vector>
 
 namespace sk {
 

@@ -1,10 +1,10 @@
 #include "engine/ui/RectTransform.h"
 
+#include <cmath>
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
-
-#include <cmath>
 
 namespace sk {
 

@@ -1,9 +1,9 @@
 #include "engine/ui/Selectable.h"
 
+#include <algorithm>
+
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Graphic.h"
-
-#include <algorithm>
 
 namespace sk {
 
@@ -52,10 +52,18 @@ void Selectable::RefreshVisuals() {
     return;
   }
   switch (CurrentState()) {
-    case SelectionState::Normal: target->SetTint(NormalColor); break;
-    case SelectionState::Highlighted: target->SetTint(HighlightedColor); break;
-    case SelectionState::Pressed: target->SetTint(PressedColor); break;
-    case SelectionState::Disabled: target->SetTint(DisabledColor); break;
+    case SelectionState::Normal:
+      target->SetTint(NormalColor);
+      break;
+    case SelectionState::Highlighted:
+      target->SetTint(HighlightedColor);
+      break;
+    case SelectionState::Pressed:
+      target->SetTint(PressedColor);
+      break;
+    case SelectionState::Disabled:
+      target->SetTint(DisabledColor);
+      break;
   }
 }
 

@@ -5,15 +5,15 @@
 // It is pressed while a pointer that went down on it is still down, and it is active and
 // interactable; the pointer does not have to stay over it. Pointer notifications are raised
 // whether or not it is interactable; only pressing, clicking and dragging need it to be.
+#include <utility>
+#include <vector>
+
 #include "engine/core/Event.h"
 #include "engine/core/Types.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Reflect.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Reflect.h"
 #include "engine/ui/PointerHandler.h"
-
-#include <utility>
-#include <vector>
 
 namespace sk {
 

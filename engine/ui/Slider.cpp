@@ -1,9 +1,9 @@
 #include "engine/ui/Slider.h"
 
-#include "engine/ui/RectTransform.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/ui/RectTransform.h"
 
 namespace sk {
 
@@ -42,7 +42,9 @@ float Slider::NormalizedValue() const {
   return std::clamp((Value - MinValue) / (MaxValue - MinValue), 0.0f, 1.0f);
 }
 
-void Slider::SetNormalizedValue(float normalized) { SetValue(MinValue + (MaxValue - MinValue) * std::clamp(normalized, 0.0f, 1.0f)); }
+void Slider::SetNormalizedValue(float normalized) {
+  SetValue(MinValue + (MaxValue - MinValue) * std::clamp(normalized, 0.0f, 1.0f));
+}
 
 void Slider::RefreshVisuals() {
   Selectable::RefreshVisuals();

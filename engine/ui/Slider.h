@@ -2,11 +2,11 @@
 // A slider: a value between MinValue and MaxValue picked by pressing or dragging along the
 // slider's rectangle. It shows the value by stretching its fill rectangle from the start edge
 // and by placing its handle rectangle (both usually children of the slider).
+#include <utility>
+
 #include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Selectable.h"
-
-#include <utility>
 
 namespace sk {
 
@@ -27,7 +27,7 @@ class Slider : public Selectable {
  public:
   float MinValue = 0.0f;
   float MaxValue = 1.0f;
-  float Value = 0.0f;      // set it with SetValue to be told of the change
+  float Value = 0.0f;  // set it with SetValue to be told of the change
   bool WholeNumbers = false;
   SliderDirection Direction = SliderDirection::LeftToRight;
   Ref<RectTransform> FillRect;

@@ -1,8 +1,8 @@
 #include "engine/ui/Text.h"
 
-#include "engine/render/RenderAssets.h"
-
 #include <algorithm>
+
+#include "engine/render/RenderAssets.h"
 
 namespace sk {
 
@@ -18,7 +18,9 @@ void Text::Reflect(Reflector<Text>& r) {
   r.Field("Font", &Text::FontAsset);
 }
 
-std::shared_ptr<sk::Font> Text::UsedFont() const { return FontAsset.Asset ? FontAsset.Asset : RenderAssets::DefaultFont(); }
+std::shared_ptr<sk::Font> Text::UsedFont() const {
+  return FontAsset.Asset ? FontAsset.Asset : RenderAssets::DefaultFont();
+}
 
 std::vector<std::string> Text::LayoutLines(float width) const {
   std::vector<std::string> lines;

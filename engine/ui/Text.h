@@ -2,27 +2,37 @@
 // A text in a UI rectangle: laid out in lines (wrapped at the rectangle's width unless
 // HorizontalOverflow says otherwise, '\n' breaks), aligned within the rectangle, drawn with
 // the font's glyphs (DejaVu Sans unless a font asset is given) at FontSize canvas units.
-#include "engine/data/AssetRef.h"
-#include "engine/render/Font.h"
-#include "engine/ui/Graphic.h"
-
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "engine/data/AssetRef.h"
+#include "engine/render/Font.h"
+#include "engine/ui/Graphic.h"
+
 namespace sk {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 enum class HorizontalWrapMode { Wrap, Overflow };
 
 template <>
 struct EnumNames<TextAnchor> {
   static constexpr bool Defined = true;
   static constexpr std::pair<const char*, TextAnchor> Names[] = {
-      {"UpperLeft", TextAnchor::UpperLeft},     {"UpperCenter", TextAnchor::UpperCenter},
-      {"UpperRight", TextAnchor::UpperRight},   {"MiddleLeft", TextAnchor::MiddleLeft},
+      {"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
+      {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
       {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-      {"LowerLeft", TextAnchor::LowerLeft},     {"LowerCenter", TextAnchor::LowerCenter},
+      {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
       {"LowerRight", TextAnchor::LowerRight}};
 };
 template <>
@@ -34,11 +44,11 @@ struct EnumNames<HorizontalWrapMode> {
 
 class Text : public Graphic {
  public:
-  std::string Value;     // UTF-8; "Text" in the data
+  std::string Value;       // UTF-8; "Text" in the data
   float FontSize = 32.0f;  // canvas units (the em height)
   TextAnchor Alignment = TextAnchor::UpperLeft;
   HorizontalWrapMode HorizontalOverflow = HorizontalWrapMode::Wrap;
-  float LineSpacing = 1.0f;  // multiplier of the font's line height
+  float LineSpacing = 1.0f;      // multiplier of the font's line height
   AssetRef<sk::Font> FontAsset;  // "Font" in the data; none: the default face
 
   const std::string& GetText() const { return Value; }

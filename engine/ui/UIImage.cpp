@@ -62,10 +62,12 @@ void UIImage::AddPiece(const UIPlacement& placement, Vec4 piece, std::vector<UIQ
                      ? std::clamp(CornerRadius, 0.0f, 0.5f * std::min(r.z, r.w))
                      : 0.0f;
   if (corner <= 0.0f) {
-    const Texture* texture = Sprite ? Sprite.Get() : Shape == ImageShape::Ellipse || Shape == ImageShape::Ring
-                                                         ? ShapeMask(Shape, RingThickness).get()
-                                                         : nullptr;
-    out.push_back(placement.Quad(piece, uvAt(piece.x, piece.y), uvAt(piece.x + piece.z, piece.y + piece.w), color, texture));
+    const Texture* texture = Sprite ? Sprite.Get()
+                             : Shape == ImageShape::Ellipse || Shape == ImageShape::Ring
+                                 ? ShapeMask(Shape, RingThickness).get()
+                                 : nullptr;
+    out.push_back(
+        placement.Quad(piece, uvAt(piece.x, piece.y), uvAt(piece.x + piece.z, piece.y + piece.w), color, texture));
     return;
   }
   // Nine cells: the corners show the quarters of the ellipse's mask, the edges its middle
@@ -109,8 +111,11 @@ void UIImage::Populate(const UIPlacement& placement, std::vector<UIQuad>& out) c
       AddPiece(placement, Vec4(r.x, r.y + r.w * v0, r.z, r.w * amount), out);
       break;
     }
-    case sk::FillMethod::Radial360: PopulateRadial(placement, amount, out); break;
-    case sk::FillMethod::None: break;
+    case sk::FillMethod::Radial360:
+      PopulateRadial(placement, amount, out);
+      break;
+    case sk::FillMethod::None:
+      break;
   }
 }
 

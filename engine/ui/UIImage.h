@@ -18,12 +18,12 @@
 //                     (at most half the shorter side), the corners staying round whatever
 //                     the rectangle's size.
 // Fills cut every shape the same way. With a Sprite the picture is drawn and Shape is unused.
+#include <memory>
+#include <utility>
+
 #include "engine/data/AssetRef.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
-
-#include <memory>
-#include <utility>
 
 namespace sk {
 
@@ -51,12 +51,12 @@ class UIImage : public Graphic {
  public:
   AssetRef<Texture> Sprite;  // none: plain colour
   sk::FillMethod FillMethod = sk::FillMethod::None;
-  float FillAmount = 1.0f;   // 0..1
-  int FillOrigin = 0;        // see above
-  bool FillClockwise = true; // Radial360
+  float FillAmount = 1.0f;                   // 0..1
+  int FillOrigin = 0;                        // see above
+  bool FillClockwise = true;                 // Radial360
   ImageShape Shape = ImageShape::Rectangle;  // images without a Sprite
-  float RingThickness = 0.2f;  // Ring: width of the outline as a share of the radius, 0..1
-  float CornerRadius = 8.0f;   // RoundedRectangle: canvas units
+  float RingThickness = 0.2f;                // Ring: width of the outline as a share of the radius, 0..1
+  float CornerRadius = 8.0f;                 // RoundedRectangle: canvas units
 
   void Populate(const UIPlacement& placement, std::vector<UIQuad>& out) const override;
 

@@ -3,10 +3,10 @@
 // pivot, y up) and the map from those units to screen pixels (y down). The map is affine: the
 // pivot's pixel and the pixel steps of one unit along the element's x and y; rotations and
 // scales of the element and its parents are in those two steps.
+#include <optional>
+
 #include "engine/core/Types.h"
 #include "engine/render/device/UIQuad.h"
-
-#include <optional>
 
 namespace sk {
 

@@ -8,7 +8,9 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 
-void BaseAIControl::Reflect(sk::Reflector<BaseAIControl>& r) { r.Field("AIConfigAsset", &BaseAIControl::AIConfigAsset); }
+void BaseAIControl::Reflect(sk::Reflector<BaseAIControl>& r) {
+  r.Field("AIConfigAsset", &BaseAIControl::AIConfigAsset);
+}
 
 void BaseAIControl::SetVertical(float value) {
   acceleration_ = std::max(0.0f, value);

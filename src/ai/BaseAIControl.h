@@ -16,8 +16,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Reflect.h"
-#include "vehicle/CarController.h"
 #include "vehicle/CarControlValues.h"
+#include "vehicle/CarController.h"
 
 class BaseAIControl : public sk::Component, public CarControlValues {
  public:

@@ -72,9 +72,10 @@ void RaceAIControl::ForwardStep() {
   if (const sk::Rigidbody* ahead = AheadRB.Get()) {
     const float va = sk::VecMath::Magnitude(ahead->Velocity());
     const float m = sk::Mathf::Lerp(va, w, race.Aggressiveness);
-    const float fraction = race.ObstacleHitDistance > 0.0f
-                               ? sk::Mathf::Clamp((DistanceToAheadCollider - 2.0f) / race.ObstacleHitDistance, 0.0f, 1.0f)
-                               : 1.0f;
+    const float fraction =
+        race.ObstacleHitDistance > 0.0f
+            ? sk::Mathf::Clamp((DistanceToAheadCollider - 2.0f) / race.ObstacleHitDistance, 0.0f, 1.0f)
+            : 1.0f;
     w = std::min(w, sk::Mathf::Lerp(m, w, fraction));
   }
 
@@ -108,8 +109,8 @@ void RaceAIControl::ForwardStep() {
   }
 
   // Moves fast when a car ahead is close, slowly otherwise.
-  const float g = AheadRB && race.ObstacleHitDistance > 0.0f ? 1.0f - DistanceToAheadCollider / race.ObstacleHitDistance
-                                                            : 0.2f;
+  const float g =
+      AheadRB && race.ObstacleHitDistance > 0.0f ? 1.0f - DistanceToAheadCollider / race.ObstacleHitDistance : 0.2f;
   currentHorizontalOffset_ =
       sk::Mathf::MoveTowards(currentHorizontalOffset_, f, g * dt * race.ChangeHorizontalOffsetSpeed);
   currentHorizontalOffset_ = sk::Mathf::Clamp(currentHorizontalOffset_, -left, right);

@@ -174,7 +174,8 @@ sk::Routine CameraController::SoftMoveCameraSequence() {
   Quat rotation = arm->LocalRotation();
   while (!VecMath::Approximately(position, targetPosition) || !VecMath::Approximately(rotation, targetRotation)) {
     // Without a rate there is no easing: the pose is taken at once.
-    const float factor = ChangeCameraSpeed > 0.0f ? EaseFactor(ChangeCameraSpeed, sk::Engine::Clock().DeltaTime()) : 1.0f;
+    const float factor =
+        ChangeCameraSpeed > 0.0f ? EaseFactor(ChangeCameraSpeed, sk::Engine::Clock().DeltaTime()) : 1.0f;
     position += (targetPosition - position) * factor;
     rotation = VecMath::Nlerp(rotation, targetRotation, factor);
     if (factor >= 1.0f) {
@@ -219,7 +220,8 @@ void CameraController::ApplyGForce() {
   sk::Transform* arm = CameraViewTransform.Get();
   if (!preset || !preset->EnableGForceOffset || !arm) return;
   Vec3 position = arm->LocalPosition();
-  position.z -= CarSpeedDelta * (CarSpeedDelta > 0.0f ? preset->AccelerationGForceMultiplier : preset->BrakeGForceMultiplier);
+  position.z -=
+      CarSpeedDelta * (CarSpeedDelta > 0.0f ? preset->AccelerationGForceMultiplier : preset->BrakeGForceMultiplier);
   arm->SetLocalPosition(position);
 }
 
@@ -255,7 +257,8 @@ void CameraController::UpdateEffects() {
     const float y = k * random.Range(-preset->ShakeCameraRadius.y, preset->ShakeCameraRadius.y);
     TargetShakeCameraPos = Vec3(x, y, 0.0f);
   }
-  shake->SetLocalPosition(VecMath::MoveTowards(shake->LocalPosition(), TargetShakeCameraPos, k * preset->ShakeSpeed * dt));
+  shake->SetLocalPosition(
+      VecMath::MoveTowards(shake->LocalPosition(), TargetShakeCameraPos, k * preset->ShakeSpeed * dt));
 }
 
 void CameraController::UpdateRotationTargets(const CameraPreset& preset, float dt) {
@@ -272,7 +275,8 @@ void CameraController::UpdateRotationTargets(const CameraPreset& preset, float d
     if (CurrentDistanceAfterMouseMove <= 0.0f) TargetVerticalRotation = 0.0f;
     TargetManualRotationAngle += delta.x;
     // Screen y grows downward: a drag up (negative y) tilts the view up, i.e. lowers the pitch.
-    TargetVerticalRotation = std::clamp(TargetVerticalRotation + delta.y, preset.MinVerticalAngle, preset.MaxVerticalAngle);
+    TargetVerticalRotation =
+        std::clamp(TargetVerticalRotation + delta.y, preset.MinVerticalAngle, preset.MaxVerticalAngle);
     CurrentDistanceAfterMouseMove = DistanceAfterMouseMove;
     return;
   }
@@ -286,13 +290,14 @@ void CameraController::UpdateRotationTargets(const CameraPreset& preset, float d
   const Vec3 flat = VectorExtentions::ZeroHeight(toTarget);
   const float sqrFlat = VecMath::SqrMagnitude(flat);
   if (sqrFlat >= SqrMinDistance && sqrFlat > 0.0f) {
-    const float pitch = std::asin(std::clamp(-toTarget.y / VecMath::Magnitude(toTarget), -1.0f, 1.0f)) * sk::Mathf::Rad2Deg;
+    const float pitch =
+        std::asin(std::clamp(-toTarget.y / VecMath::Magnitude(toTarget), -1.0f, 1.0f)) * sk::Mathf::Rad2Deg;
     TargetVerticalRotation = std::clamp(pitch, preset.MinVerticalAngle, preset.MaxVerticalAngle);
     TargetHorizontalRotation = VecMath::LookRotation(flat, VecMath::Up);
     const float velocityAngle = Vehicle->VelocityAngle();
     if (Vehicle->VehicleIsGrounded() && std::abs(velocityAngle) > 1.0f && std::abs(velocityAngle) < 120.0f) {
-      TargetHorizontalRotation =
-          TargetHorizontalRotation * VecMath::AngleAxis(-velocityAngle * preset.AdditionalRotationMultiplier, VecMath::Up);
+      TargetHorizontalRotation = TargetHorizontalRotation *
+                                 VecMath::AngleAxis(-velocityAngle * preset.AdditionalRotationMultiplier, VecMath::Up);
     }
   }
   // A later drag starts from the view as it is.
@@ -404,15 +409,16 @@ void CameraController::LateUpdate() {
         VecMath::Nlerp(pitch->LocalRotation(), VecMath::AngleAxis(TargetVerticalRotation, VecMath::Right), turn));
 
   // 4. Follow speed.
-  const float followSpeed = CameraRotatedManually() ? preset->RotatedManuallySetPositionSpeed : preset->SetPositionSpeed;
+  const float followSpeed =
+      CameraRotatedManually() ? preset->RotatedManuallySetPositionSpeed : preset->SetPositionSpeed;
   SetCameraSpeed += (followSpeed - SetCameraSpeed) * EaseFactor(5.0f, dt);
 
   // 5, 6. Pivot on the target point; a paused frame moves nothing.
   const Vec3 target = TargetPoint();
   if (dt > 0.0f) {
-    pivot.SetPosition(preset->EnableVelocityOffset
-                          ? VectorExtentions::SuperSmoothLerp(pivot.Position(), PrevTargetPoint, target, dt, SetCameraSpeed)
-                          : target);
+    pivot.SetPosition(preset->EnableVelocityOffset ? VectorExtentions::SuperSmoothLerp(
+                                                         pivot.Position(), PrevTargetPoint, target, dt, SetCameraSpeed)
+                                                   : target);
   }
   PrevTargetPoint = target;
 

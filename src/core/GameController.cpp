@@ -130,13 +130,15 @@ void GameController::BindMobileButtons() {
 void GameController::CollectStartPositions() {
   std::erase_if(StartPositions, [](const sk::Ref<sk::GameObject>& position) { return !position; });
   if (!StartPositions.empty()) return;
-  for (sk::GameObject* position : sk::GameObject::FindGameObjectsWithTag("Respawn")) StartPositions.emplace_back(position);
+  for (sk::GameObject* position : sk::GameObject::FindGameObjectsWithTag("Respawn"))
+    StartPositions.emplace_back(position);
 }
 
 void GameController::CollectCars() {
   std::erase_if(AllCars, [](const sk::Ref<CarController>& car) { return !car; });
   AllVehicles.clear();
-  for (VehicleController* vehicle : sk::GameObject::FindObjectsOfType<VehicleController>()) AllVehicles.emplace_back(vehicle);
+  for (VehicleController* vehicle : sk::GameObject::FindObjectsOfType<VehicleController>())
+    AllVehicles.emplace_back(vehicle);
   // Cars with an AI driver race the player; they are not the player's to drive.
   for (CarController* car : sk::GameObject::FindObjectsOfType<CarController>())
     if (IndexOf(AllCars, car) < 0 && !car->GetGameObject().GetComponent<BaseAIControl>()) AllCars.emplace_back(car);
@@ -211,7 +213,8 @@ GameController::VehicleTemplate GameController::TemplateFor(const VehicleControl
       standIns_ = sk::GameObject::Create("VehicleTemplates", &GetTransform());
       standIns_->SetActive(false);
     }
-    sk::GameObject* copy = sk::SceneLoader::Instantiate(AllVehicles.front()->GetGameObject(), &standIns_->GetTransform());
+    sk::GameObject* copy =
+        sk::SceneLoader::Instantiate(AllVehicles.front()->GetGameObject(), &standIns_->GetTransform());
     if (copy) {
       copy->SetActive(true);  // still off: it hangs under the inactive holder
       firstVehicleStandIn_ = copy->GetComponent<VehicleController>();

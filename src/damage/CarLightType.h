@@ -11,8 +11,7 @@ template <>
 struct sk::EnumNames<CarLightType> {
   static constexpr bool Defined = true;
   static constexpr std::pair<const char*, CarLightType> Names[] = {
-      {"Main", CarLightType::Main},         {"Brake", CarLightType::Brake},
-      {"TurnLeft", CarLightType::TurnLeft}, {"TurnRight", CarLightType::TurnRight},
-      {"Reverse", CarLightType::Reverse},
+      {"Main", CarLightType::Main},           {"Brake", CarLightType::Brake},     {"TurnLeft", CarLightType::TurnLeft},
+      {"TurnRight", CarLightType::TurnRight}, {"Reverse", CarLightType::Reverse},
   };
 };

@@ -20,11 +20,21 @@ void CarLighting::Start() {
   ReverseLights.clear();
   for (LightObject* light : GetComponentsInChildren<LightObject>()) {
     switch (light->CarLightType) {
-      case CarLightType::Main: MainLights.emplace_back(light); break;
-      case CarLightType::Brake: BrakeLights.emplace_back(light); break;
-      case CarLightType::TurnLeft: LeftTurnLights.emplace_back(light); break;
-      case CarLightType::TurnRight: RightTurnLights.emplace_back(light); break;
-      case CarLightType::Reverse: ReverseLights.emplace_back(light); break;
+      case CarLightType::Main:
+        MainLights.emplace_back(light);
+        break;
+      case CarLightType::Brake:
+        BrakeLights.emplace_back(light);
+        break;
+      case CarLightType::TurnLeft:
+        LeftTurnLights.emplace_back(light);
+        break;
+      case CarLightType::TurnRight:
+        RightTurnLights.emplace_back(light);
+        break;
+      case CarLightType::Reverse:
+        ReverseLights.emplace_back(light);
+        break;
     }
   }
   SetCar(GetComponent<CarController>());
@@ -118,9 +128,8 @@ void CarLighting::ApplyTurnsState(TurnsStates requested, TurnsStates result) {
   TurnsDisable();
   if (result == TurnsStates::Off) {
     if (requested != TurnsStates::Off && CurrentTurnsState == requested)
-      ActionExtentions::SafeInvoke(OnSetActiveLight,
-                                   requested == TurnsStates::Left ? CarLightType::TurnLeft : CarLightType::TurnRight,
-                                   false);
+      ActionExtentions::SafeInvoke(
+          OnSetActiveLight, requested == TurnsStates::Left ? CarLightType::TurnLeft : CarLightType::TurnRight, false);
     CurrentTurnsState = TurnsStates::Off;
     return;
   }

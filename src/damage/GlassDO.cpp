@@ -25,8 +25,8 @@ void GlassDO::InitDamageObject() {
   if (HasGlassSlot()) {
     DefaultGlassMaterial = Materials[static_cast<size_t>(GlassMaterialIndex)];
   } else {
-    sk::Log::Error("[{0}] GlassMaterialIndex {1} is not one of the renderer's {2} materials",
-                   GetGameObject().Name, GlassMaterialIndex, Materials.size());
+    sk::Log::Error("[{0}] GlassMaterialIndex {1} is not one of the renderer's {2} materials", GetGameObject().Name,
+                   GlassMaterialIndex, Materials.size());
   }
 }
 

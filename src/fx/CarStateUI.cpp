@@ -155,19 +155,24 @@ void CarStateUI::UpdateGear() {
 void CarStateUI::UpdateTachometr() {
   const float share = Share(Car->EngineRPM, Car->Engine.MaxRPM);
   if (ArrowRotateTransform)
-    ArrowRotateTransform->SetLocalRotation(AboutScreenZ(ZeroRpmArrowAngle + (MaxRpmArrowAnle - ZeroRpmArrowAngle) * share));
+    ArrowRotateTransform->SetLocalRotation(
+        AboutScreenZ(ZeroRpmArrowAngle + (MaxRpmArrowAnle - ZeroRpmArrowAngle) * share));
   if (FillTachometrImage) FillTachometrImage->FillAmount = ZeroRpmFill + (MaxRpmFill - ZeroRpmFill) * share;
 }
 
 void CarStateUI::UpdateColors() {
   const float cutOff = Car->Engine.CutOffRPM;
   const float rpm = Car->EngineRPM;
-  const RpmState band = rpm > cutOff - 300.0f ? RpmState::High : rpm > cutOff - 1500.0f ? RpmState::Medium : RpmState::Low;
+  const RpmState band = rpm > cutOff - 300.0f    ? RpmState::High
+                        : rpm > cutOff - 1500.0f ? RpmState::Medium
+                                                 : RpmState::Low;
   if (band == CurrentRpmState) return;
   CurrentRpmState = band;
   if (SetColorRoutine) StopRoutine(SetColorRoutine);
   SetColorRoutine = {};
-  const sk::Color target = band == RpmState::High ? HighRpmColor : band == RpmState::Medium ? MediumRpmColor : LowRpmColor;
+  const sk::Color target = band == RpmState::High     ? HighRpmColor
+                           : band == RpmState::Medium ? MediumRpmColor
+                                                      : LowRpmColor;
   if (ChangeColorSpeed > 0.0f)
     SetColorRoutine = StartRoutine(DoSetColor(target));
   else
@@ -176,7 +181,7 @@ void CarStateUI::UpdateColors() {
 
 sk::Routine CarStateUI::DoSetColor(sk::Color targetColor) {
   float t = 0.0f;
-  const sk::Color start = CurrentGearText    ? CurrentGearText->Color
+  const sk::Color start = CurrentGearText   ? CurrentGearText->Color
                           : GearCircleImage ? GearCircleImage->Color
                           : ArrowImage      ? ArrowImage->Color
                                             : targetColor;

@@ -22,7 +22,7 @@
 class LevelSelection : public sk::Component {
  public:
   // --- Set in the scene. ---
-  sk::Ref<sk::GameObject> loadingScreen;          // the loading overlay
+  sk::Ref<sk::GameObject> loadingScreen;  // the loading overlay
   // Its progress bar, following the load; leave it empty when the overlay has a LoadingOverlay
   // of its own, which fills its bar and holds the new scene until the bar is full.
   sk::Ref<sk::Slider> loadingBar;

@@ -1,8 +1,8 @@
 #include "game/On_trigger_collision.h"
 
+#include "ads/AdsController.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
-#include "ads/AdsController.h"
 #include "game/CarClaim.h"
 #include "game/LevelCars.h"
 #include "game/LevelLoading.h"

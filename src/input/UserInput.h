@@ -7,15 +7,15 @@
 //
 // A car driven by a positioning AI driver (the race and drift drivers) keeps that driver: the
 // input then only serves the buttons and the lights of the car.
+#include <functional>
+#include <vector>
+
 #include "core/InitializePlayer.h"
 #include "engine/core/Event.h"
 #include "engine/core/Types.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Reflect.h"
 #include "vehicle/CarControlValues.h"
-
-#include <functional>
-#include <vector>
 
 class CarLighting;
 class MobileUI;

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/render/device/QualityLevel.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/device/QualityLevel.h"
 #include "game/PlayerData.h"
 
 namespace {

@@ -5,8 +5,14 @@
 SK_REGISTER_TYPE(EngineConfig);
 
 sk::AnimationCurve EngineConfig::DefaultTorqueCurve() {
-  return LinearCurve::Through({{0.0f, 0.55f}, {1.0f, 0.7f}, {2.5f, 0.88f}, {3.5f, 0.97f}, {4.5f, 1.0f},
-                               {5.5f, 0.96f}, {6.5f, 0.84f}, {7.0f, 0.75f}});
+  return LinearCurve::Through({{0.0f, 0.55f},
+                               {1.0f, 0.7f},
+                               {2.5f, 0.88f},
+                               {3.5f, 0.97f},
+                               {4.5f, 1.0f},
+                               {5.5f, 0.96f},
+                               {6.5f, 0.84f},
+                               {7.0f, 0.75f}});
 }
 
 void EngineConfig::Reflect(sk::Reflector<EngineConfig>& r) {

@@ -20,8 +20,9 @@ GroundConfig* GroundDetection::GetDefaultGroundConfig() {
     } else {
       // Without a usable template the scene still gets one (without a default surface), so
       // the wheels, which ask every step they are in the air, do not try again and again.
-      sk::Log::Error("[GroundDetection] ResourcesSettings.DefaultGroundDetection gives no GroundDetection; "
-                     "the scene has no default surface");
+      sk::Log::Error(
+          "[GroundDetection] ResourcesSettings.DefaultGroundDetection gives no GroundDetection; "
+          "the scene has no default surface");
       sk::GameObject::Create("GroundDetection")->AddComponent<GroundDetection>();
     }
   }

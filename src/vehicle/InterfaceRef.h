@@ -12,7 +12,8 @@ class InterfaceRef {
   InterfaceRef(std::nullptr_t) {}
   // An implementation that is not an engine object cannot be watched: it is held as given and
   // its owner keeps it alive for as long as it is set.
-  InterfaceRef(I* target) : pointer_(target), object_(dynamic_cast<sk::Object*>(target)), watched_(object_.Get() != nullptr) {}
+  InterfaceRef(I* target)
+      : pointer_(target), object_(dynamic_cast<sk::Object*>(target)), watched_(object_.Get() != nullptr) {}
 
   // The target, or null when there is none or it has been destroyed.
   I* Get() const {

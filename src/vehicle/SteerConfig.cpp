@@ -5,8 +5,8 @@
 SK_REGISTER_TYPE(SteerConfig);
 
 sk::AnimationCurve SteerConfig::DefaultSteerLimitCurve() {
-  return LinearCurve::Through({{0.0f, 1.0f}, {8.0f, 0.8f}, {16.0f, 0.55f}, {25.0f, 0.38f}, {35.0f, 0.3f},
-                               {55.0f, 0.24f}});
+  return LinearCurve::Through(
+      {{0.0f, 1.0f}, {8.0f, 0.8f}, {16.0f, 0.55f}, {25.0f, 0.38f}, {35.0f, 0.3f}, {55.0f, 0.24f}});
 }
 
 sk::AnimationCurve SteerConfig::DefaultSteerChangeSpeedToVelocity() {

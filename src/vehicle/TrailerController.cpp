@@ -54,8 +54,8 @@ void TrailerController::CreateJoint(CarController& car) {
   if (!TrailerConnectorPosition || !car.TrailerConnectorPosition || !RB() || !car.RB()) {
     // Without both hitch points and both bodies there is nothing to tie; with no joint the
     // next physics step lets the car release the trailer again.
-    sk::Log::Error("[{0}] cannot hitch to {1}: a hitch point or a Rigidbody is missing",
-                   GetGameObject().Name, car.GetGameObject().Name);
+    sk::Log::Error("[{0}] cannot hitch to {1}: a hitch point or a Rigidbody is missing", GetGameObject().Name,
+                   car.GetGameObject().Name);
     return;
   }
   // Both hitch points in their own bodies' frames, and the slack between them, as the two

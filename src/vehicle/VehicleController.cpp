@@ -53,8 +53,10 @@ void VehicleController::Awake() {
   for (const sk::Ref<sk::Renderer>& view : BaseViews)
     if (view) view->WatchVisibility();
   if (!RB_) sk::Log::Error("[{0}] VehicleController without Rigidbody", GetGameObject().Name);
-  if (RB_ && COM) RB_->SetCenterOfMass(COM->LocalPosition());
-  else if (!COM) sk::Log::Error("[{0}] VehicleController without COM", GetGameObject().Name);
+  if (RB_ && COM)
+    RB_->SetCenterOfMass(COM->LocalPosition());
+  else if (!COM)
+    sk::Log::Error("[{0}] VehicleController without COM", GetGameObject().Name);
   MeasureBounds();
 }
 

@@ -155,7 +155,8 @@ void Wheel::ApplyGroundHit(const sk::WheelHit* hit, float deltaTime) {
     }
 
     IGroundEntity* entity = nullptr;
-    if (sk::Collider* ground = Hit.HitCollider.Get()) entity = GroundDetection::GetGroundEntity(&ground->GetGameObject());
+    if (sk::Collider* ground = Hit.HitCollider.Get())
+      entity = GroundDetection::GetGroundEntity(&ground->GetGameObject());
     surface = entity ? entity->GetGroundConfig(Hit.Point) : DefaultGroundConfig();
     targetTemperature = HasForwardSlip() || HasSideSlip() ? 1.0f : 0.0f;
   } else {

@@ -161,8 +161,9 @@ TEST(AiRaceTrackReportTest, WithoutAnAiPathTheDriversAndTheAutopilotSaySoAndDriv
   const nlohmann::json& errors = r["log"]["lastErrors"];
   EXPECT_EQ(r["log"]["errors"], 5) << errors.dump();
   EXPECT_EQ(std::count(errors.begin(), errors.end(), "AIPath not found"), 4) << errors.dump();
-  EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
-                          [](const nlohmann::json& e) { return e.get<std::string>().find("no AI path") != std::string::npos; }),
+  EXPECT_EQ(std::count_if(
+                errors.begin(), errors.end(),
+                [](const nlohmann::json& e) { return e.get<std::string>().find("no AI path") != std::string::npos; }),
             1)
       << errors.dump();
   ASSERT_EQ(r["ai"].size(), 1u) << r["ai"].dump(2);

@@ -19,8 +19,8 @@ inline nlohmann::json RunGame(const std::string& arguments, std::string& output,
   const std::string folder = mkdtemp(pattern);
   const std::string report = folder + "/r.json";
   const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \"") + SKIDLINE_BINARY +
-                              "\" --headless --prefs \"" + prefs + "\" " + arguments + " --report \"" + report + "\" > \"" +
-                              folder + "/out.txt\" 2>&1";
+                              "\" --headless --prefs \"" + prefs + "\" " + arguments + " --report \"" + report +
+                              "\" > \"" + folder + "/out.txt\" 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream outFile(folder + "/out.txt");
   output.assign(std::istreambuf_iterator<char>(outFile), std::istreambuf_iterator<char>());

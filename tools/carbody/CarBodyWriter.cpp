@@ -164,9 +164,11 @@ std::string CarBodyWriter::TemplateText(const CarBodyParams& p, const CarBodyMod
   for (const BodyPanel& panel : model.Panels) children.push_back(PanelObject(p, model, panel));
   for (const BodyGlass& window : model.Windows) {
     ordered_json components = MeshComponents(p, window.Name, ordered_json::array({GlassMaterial(p)}), false);
-    components.push_back(
-        {{"type", "GlassDO"}, {"DestroyClip", {{"asset", WindowBreakClip}}}, {"GlassMaterialIndex", 0}, {"Health", 40},
-         {"BrokenGlassMaterial", BrokenGlass()}});
+    components.push_back({{"type", "GlassDO"},
+                          {"DestroyClip", {{"asset", WindowBreakClip}}},
+                          {"GlassMaterialIndex", 0},
+                          {"Health", 40},
+                          {"BrokenGlassMaterial", BrokenGlass()}});
     children.push_back(
         {{"name", window.Name}, {"layer", BodyLayer}, {"position", V3(window.Origin)}, {"components", components}});
   }

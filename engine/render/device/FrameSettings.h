@@ -1,10 +1,10 @@
 #pragma once
 // Everything a frame needs besides what is drawn: the camera, how the screen is cleared,
 // the sky, fog, the sun and its shadow.
+#include <cstdint>
+
 #include "engine/core/Types.h"
 #include "engine/render/CameraView.h"
-
-#include <cstdint>
 
 namespace sk {
 

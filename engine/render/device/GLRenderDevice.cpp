@@ -1,5 +1,17 @@
 #include "engine/render/device/GLRenderDevice.h"
 
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <optional>
+
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
@@ -8,18 +20,6 @@
 #include "engine/render/device/Shader.h"
 #include "engine/render/device/ShaderSources.h"
 #include "engine/render/device/Window.h"
-
-#include <epoxy/gl.h>
-#include <fmt/format.h>
-#include <glm/gtc/matrix_inverse.hpp>
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
-
-#include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <cstring>
-#include <optional>
 
 namespace sk {
 
@@ -272,8 +272,8 @@ struct GLRenderDevice::Impl {
       Vec3 n = normals.empty() ? Vec3(0, 1, 0) : normals[i];
       Vec2 uv = uvs.empty() ? Vec2(0.0f) : uvs[i];
       Color c = colors.empty() ? Color(1.0f) : colors[i];
-      const float values[12] = {positions[i].x, positions[i].y, positions[i].z, n.x, n.y, n.z, uv.x, uv.y,
-                                c.x, c.y, c.z, c.w};
+      const float values[12] = {
+          positions[i].x, positions[i].y, positions[i].z, n.x, n.y, n.z, uv.x, uv.y, c.x, c.y, c.z, c.w};
       std::memcpy(v, values, sizeof(values));
     }
     if (!data->VertexArray) {
@@ -561,7 +561,8 @@ struct GLRenderDevice::Impl {
     if (count == 0) return;
     if (!Ranges.empty()) {
       StreamRange& last = Ranges.back();
-      if (last.First + last.Count == start && last.RangeTexture == texture && last.Blend == blend && last.Clip == clip) {
+      if (last.First + last.Count == start && last.RangeTexture == texture && last.Blend == blend &&
+          last.Clip == clip) {
         last.Count += count;
         return;
       }
@@ -595,9 +596,8 @@ struct GLRenderDevice::Impl {
       std::vector<Vec3> sides(points.size());
       for (size_t i = 0; i < points.size(); ++i) {
         Vec3 tangent = points[std::min(i + 1, points.size() - 1)].Position - points[i > 0 ? i - 1 : 0].Position;
-        Vec3 across = glm::length(ribbon.Normal) > 0.0f
-                          ? glm::cross(ribbon.Normal, tangent)
-                          : glm::cross(camera.Position - points[i].Position, tangent);
+        Vec3 across = glm::length(ribbon.Normal) > 0.0f ? glm::cross(ribbon.Normal, tangent)
+                                                        : glm::cross(camera.Position - points[i].Position, tangent);
         sides[i] = glm::length(across) > 1e-8f ? glm::normalize(across) : (i > 0 ? sides[i - 1] : right);
       }
       float along = 0.0f;
@@ -623,8 +623,12 @@ struct GLRenderDevice::Impl {
     for (const auto& quad : self.frame_.UI) {
       size_t first = Stream.size();
       Vec2 center = (quad.Min + quad.Max) * 0.5f;
-      Vec2 corner[4] = {{quad.Min.x, quad.Min.y}, {quad.Max.x, quad.Min.y}, {quad.Max.x, quad.Max.y}, {quad.Min.x, quad.Max.y}};
-      Vec2 uv[4] = {{quad.UvMin.x, quad.UvMax.y}, {quad.UvMax.x, quad.UvMax.y}, {quad.UvMax.x, quad.UvMin.y}, {quad.UvMin.x, quad.UvMin.y}};
+      Vec2 corner[4] = {
+          {quad.Min.x, quad.Min.y}, {quad.Max.x, quad.Min.y}, {quad.Max.x, quad.Max.y}, {quad.Min.x, quad.Max.y}};
+      Vec2 uv[4] = {{quad.UvMin.x, quad.UvMax.y},
+                    {quad.UvMax.x, quad.UvMax.y},
+                    {quad.UvMax.x, quad.UvMin.y},
+                    {quad.UvMin.x, quad.UvMin.y}};
       if (quad.Rotation != 0.0f) {
         // y runs down, so a positive angle in these coordinates turns clockwise on screen.
         float c = std::cos(glm::radians(quad.Rotation)), s = std::sin(glm::radians(quad.Rotation));
@@ -697,8 +701,10 @@ struct GLRenderDevice::Impl {
     Vec3 sunToward = -sunDir;
     Vec3 sunColor = Vec3(s.SunColor) * std::max(0.0f, s.SunIntensity);
 
-    if (self.ShadowsActive()) RenderShadows(self);
-    else if (!ShadowTexture) EnsureShadowMap(16);
+    if (self.ShadowsActive())
+      RenderShadows(self);
+    else if (!ShadowTexture)
+      EnsureShadowMap(16);
 
     glBindFramebuffer(GL_FRAMEBUFFER, RenderFbo);
     glViewport(0, 0, FbWidth, FbHeight);
@@ -867,7 +873,8 @@ bool GLRenderDevice::ReadPixels(Image& out) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   size_t row = static_cast<size_t>(impl.FbWidth) * 4;
   for (int y = 0; y < impl.FbHeight; ++y)
-    std::memcpy(&out.Pixels[static_cast<size_t>(y) * row], &rows[static_cast<size_t>(impl.FbHeight - 1 - y) * row], row);
+    std::memcpy(&out.Pixels[static_cast<size_t>(y) * row], &rows[static_cast<size_t>(impl.FbHeight - 1 - y) * row],
+                row);
   return true;
 }
 

@@ -5,10 +5,10 @@
 //
 // Per frame: sun shadow map (depth pass of the casters), sky, opaque items grouped by
 // material, transparent items far to near, particles and ribbons, then the UI.
-#include "engine/render/device/RenderDevice.h"
-
 #include <memory>
 #include <string>
+
+#include "engine/render/device/RenderDevice.h"
 
 namespace sk {
 

@@ -14,9 +14,9 @@ struct LightItem {
   Vec3 Direction{0.0f, 0.0f, 1.0f};  // spot lights shine along it
   Color LightColor{1.0f};
   float Intensity = 1.0f;
-  float Range = 10.0f;               // metres; the light fades to nothing there
-  float SpotAngle = 30.0f;           // full cone, degrees
-  float InnerSpotAngle = 20.0f;      // full cone of full strength, degrees
+  float Range = 10.0f;           // metres; the light fades to nothing there
+  float SpotAngle = 30.0f;       // full cone, degrees
+  float InnerSpotAngle = 20.0f;  // full cone of full strength, degrees
 };
 
 }  // namespace sk

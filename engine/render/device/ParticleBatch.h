@@ -1,9 +1,9 @@
 #pragma once
 // Camera-facing quads of one particle system for this frame, drawn unlit and blended after
 // the opaque world.
-#include "engine/core/Types.h"
-
 #include <span>
+
+#include "engine/core/Types.h"
 
 namespace sk {
 
@@ -16,7 +16,7 @@ enum class BlendMode {
 
 struct ParticleQuad {
   Vec3 Position{0.0f};
-  float Size = 1.0f;      // edge length in metres
+  float Size = 1.0f;  // edge length in metres
   Color QuadColor{1.0f};
   float Rotation = 0.0f;  // degrees about the view direction
 };

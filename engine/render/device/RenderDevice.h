@@ -6,6 +6,10 @@
 //
 // Several cameras may draw in one displayed frame: each is its own Begin/EndFrame, the later
 // ones clearing only depth or nothing.
+#include <span>
+#include <string>
+#include <vector>
+
 #include "engine/render/Bounds.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Image.h"
@@ -17,10 +21,6 @@
 #include "engine/render/device/QualityLevel.h"
 #include "engine/render/device/Ribbon.h"
 #include "engine/render/device/UIQuad.h"
-
-#include <span>
-#include <string>
-#include <vector>
 
 namespace sk {
 
@@ -39,9 +39,9 @@ class RenderDevice {
     int ParticlesDropped = 0;  // over the quality level's budget
     int RibbonPoints = 0;
     int UIQuads = 0;
-    int DrawCalls = 0;         // GL draw calls (0 on the null device)
-    int64_t Triangles = 0;     // triangles of the visible items
-    int MeshUploads = 0;       // meshes sent to the GPU because they were new or changed
+    int DrawCalls = 0;      // GL draw calls (0 on the null device)
+    int64_t Triangles = 0;  // triangles of the visible items
+    int MeshUploads = 0;    // meshes sent to the GPU because they were new or changed
     int TextureUploads = 0;
   };
 

@@ -1,10 +1,10 @@
 #pragma once
 // A trail ribbon for this frame (skid marks, light trails): a strip through the points with
 // a width and colour at each, drawn unlit and blended.
+#include <span>
+
 #include "engine/core/Types.h"
 #include "engine/render/device/ParticleBatch.h"
-
-#include <span>
 
 namespace sk {
 
@@ -17,7 +17,7 @@ struct RibbonPoint {
 };
 
 struct Ribbon {
-  std::span<const RibbonPoint> Points;  // oldest first; copied at submission
+  std::span<const RibbonPoint> Points;     // oldest first; copied at submission
   const Texture* RibbonTexture = nullptr;  // none: white; u runs along the ribbon, v across
   BlendMode Blend = BlendMode::Alpha;
   // Zero: the strip turns to face the camera. Otherwise the strip lies flat across this

@@ -55,8 +55,8 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
   }
   window->context_ = SDL_GL_CreateContext(window->window_);
   if (!window->context_) {
-    error = fmt::format("cannot create an OpenGL 3.3 core context (video driver {0}): {1}",
-                        window->VideoDriver(), SDL_GetError());
+    error = fmt::format("cannot create an OpenGL 3.3 core context (video driver {0}): {1}", window->VideoDriver(),
+                        SDL_GetError());
     return nullptr;
   }
   if (SDL_GL_MakeCurrent(window->window_, window->context_) != 0) {

@@ -122,7 +122,8 @@ TEST(AdNetworkConfigTest, ReadsFromSettingsDataAndRejectsUnknownFields) {
 
 TEST(AdNetworkConfigTest, TheNetworkLoadsItsConfigurationFromTheResources) {
   TempAssets assets;
-  assets.Write("resources/AdNetwork.json", R"({"type": "AdNetworkConfig", "LoadDelaySeconds": 0.5, "LoadsFail": true})");
+  assets.Write("resources/AdNetwork.json",
+               R"({"type": "AdNetworkConfig", "LoadDelaySeconds": 0.5, "LoadsFail": true})");
   assets.Write("resources/Broken.json", R"({"type": "AdNetworkConfig", "LoadDelaySeconds": "soon"})");
   Engine engine;
   AdNetwork& network = engine.AddModule<AdNetwork>();

@@ -1,8 +1,8 @@
-#include "engine/ads/AdOverlay.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include "engine/ads/AdOverlay.h"
 
 namespace sk {
 
@@ -23,7 +23,8 @@ TEST(AdOverlayTest, DrawsAFullScreenPanelWithTitleCountdownAndCloseButton) {
   ASSERT_GE(list.Boxes.size(), 2u);
   EXPECT_EQ(list.Boxes.front().Rect, Vec4(0.0f, 0.0f, 1920.0f, 1080.0f)) << "the advert covers the screen";
   const Vec4 close = AdOverlay::CloseButtonRect();
-  auto closeBox = std::find_if(list.Boxes.begin(), list.Boxes.end(), [&](const auto& box) { return box.Rect == close; });
+  auto closeBox =
+      std::find_if(list.Boxes.begin(), list.Boxes.end(), [&](const auto& box) { return box.Rect == close; });
   ASSERT_NE(closeBox, list.Boxes.end());
   const Color locked = closeBox->Fill;
 
@@ -73,7 +74,8 @@ TEST_P(AdOverlayCountdownTest, ShowsWholeSecondsRoundedUp) {
 INSTANTIATE_TEST_SUITE_P(Cases, AdOverlayCountdownTest,
                          ::testing::Values(CountdownCase{AdKind::Interstitial, 5.0, 5, "Close in 5 s", false},
                                            CountdownCase{AdKind::Interstitial, 0.01, 1, "Close in 1 s", false},
-                                           CountdownCase{AdKind::Interstitial, -2.0, 0, "You can close this advert", true},
+                                           CountdownCase{AdKind::Interstitial, -2.0, 0, "You can close this advert",
+                                                         true},
                                            CountdownCase{AdKind::RewardedVideo, 14.5, 15, "Reward in 15 s", true},
                                            CountdownCase{AdKind::RewardedVideo, 0.0, 0, "Reward earned", true}));
 

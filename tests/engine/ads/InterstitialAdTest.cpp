@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LoadCase{"Succeeds", UnitA, false, "No fill", "Loaded"},
                       LoadCase{"FailsWithTheDefaultText", UnitA, true, "No fill", "FailedToLoad:No fill"},
                       LoadCase{"FailsWithItsOwnText", UnitA, true, "Network error", "FailedToLoad:Network error"},
-                      LoadCase{"WithoutAnAdUnitId", "", false, "No fill", "FailedToLoad:Invalid request: no ad unit id"}),
+                      LoadCase{"WithoutAnAdUnitId", "", false, "No fill",
+                               "FailedToLoad:Invalid request: no ad unit id"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(InterstitialAdTest, AFailedAdvertCanBeLoadedAgain) {

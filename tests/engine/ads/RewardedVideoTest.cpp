@@ -51,8 +51,9 @@ TEST_P(RewardedVideoEndingTest, HeadlessTheViewerWatchesToTheEndOrSkips) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RewardedVideoEndingTest,
-    ::testing::Values(EndingCase{"Completed", true, 30, {"Loaded", "Opening", "Started", "Rewarded:Coins:50", "Closed"}},
-                      EndingCase{"Skipped", false, 10, {"Loaded", "Opening", "Started", "Closed"}}),
+    ::testing::Values(
+        EndingCase{"Completed", true, 30, {"Loaded", "Opening", "Started", "Rewarded:Coins:50", "Closed"}},
+        EndingCase{"Skipped", false, 10, {"Loaded", "Opening", "Started", "Closed"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(RewardedVideoTest, WithAWindowClosingBeforeTheEndSkipsTheReward) {

@@ -18,20 +18,18 @@ using audiotest::LoopbackTest;
 namespace fs = std::filesystem;
 
 class AudioClipTest : public LoopbackTest {
-protected:
+ protected:
   void SetUp() override {
     LoopbackTest::SetUp();
-    Folder =
-        fs::temp_directory_path() /
-        ("skidline-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Folder = fs::temp_directory_path() /
+             ("skidline-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(Folder);
   }
   void TearDown() override { fs::remove_all(Folder); }
 
   // Writes `channels` copies of a sine through libsndfile.
-  std::string Write(const std::string& name, int format, float frequency, int channels,
-                    int sampleRate = 44100) {
+  std::string Write(const std::string& name, int format, float frequency, int channels, int sampleRate = 44100) {
     std::string path = (Folder / name).string();
     SF_INFO info{};
     info.samplerate = sampleRate;
@@ -40,8 +38,7 @@ protected:
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
     if (!file) return path;
-    auto tone = ToneGenerator::Generate(
-        {ToneGenerator::Shape::Sine, frequency, 0.5f, sampleRate, 0.5f, 0.0f, false});
+    auto tone = ToneGenerator::Generate({ToneGenerator::Shape::Sine, frequency, 0.5f, sampleRate, 0.5f, 0.0f, false});
     std::vector<float> frames;
     for (float s : tone) frames.insert(frames.end(), size_t(channels), s);
     sf_writef_float(file, frames.data(), sf_count_t(tone.size()));
@@ -91,12 +88,11 @@ TEST_P(AudioClipFileTest, LoadsAndPlaysAtItsFrequency) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, AudioClipFileTest,
-    ::testing::Values(
-        FileCase{"wav, 16-bit mono", "tone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 1},
-        FileCase{"wav, float stereo", "tone.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 2},
-        FileCase{"flac, mono", "tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 1},
-        FileCase{"ogg vorbis, mono", "tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 1},
-        FileCase{"wav, 4 channels mixed down", "quad.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4, 1}),
+    ::testing::Values(FileCase{"wav, 16-bit mono", "tone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 1},
+                      FileCase{"wav, float stereo", "tone.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 2},
+                      FileCase{"flac, mono", "tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 1},
+                      FileCase{"ogg vorbis, mono", "tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 1},
+                      FileCase{"wav, 4 channels mixed down", "quad.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4, 1}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::to_string(info.index); });
 
 // Files that are no sound: each gives silence and an error naming the path.
@@ -108,8 +104,7 @@ struct BrokenFileCase {
 
 void PrintTo(const BrokenFileCase& c, std::ostream* out) { *out << c.Name; }
 
-class AudioClipBrokenFileTest : public AudioClipTest,
-                                public ::testing::WithParamInterface<BrokenFileCase> {};
+class AudioClipBrokenFileTest : public AudioClipTest, public ::testing::WithParamInterface<BrokenFileCase> {};
 
 TEST_P(AudioClipBrokenFileTest, GivesASilentClipAndAnErrorNamingThePath) {
   const BrokenFileCase& c = GetParam();
@@ -135,8 +130,7 @@ TEST_P(AudioClipBrokenFileTest, GivesASilentClipAndAnErrorNamingThePath) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AudioClipBrokenFileTest,
                          ::testing::Values(BrokenFileCase{"missing", "no/such/engine.wav", nullptr},
-                                           BrokenFileCase{"not a sound", "crash.ogg",
-                                                          "this is not a sound file"},
+                                           BrokenFileCase{"not a sound", "crash.ogg", "this is not a sound file"},
                                            BrokenFileCase{"empty", "empty.wav", ""},
                                            BrokenFileCase{"a folder", "", nullptr}),
                          [](const ::testing::TestParamInfo<BrokenFileCase>& info) {
@@ -167,8 +161,7 @@ struct BadSamplesCase {
 
 void PrintTo(const BadSamplesCase& c, std::ostream* out) { *out << c.Name; }
 
-class AudioClipBadSamplesTest : public LoopbackTest,
-                                public ::testing::WithParamInterface<BadSamplesCase> {};
+class AudioClipBadSamplesTest : public LoopbackTest, public ::testing::WithParamInterface<BadSamplesCase> {};
 
 TEST_P(AudioClipBadSamplesTest, GivesASilentClipAndAnErrorNamingIt) {
   const BadSamplesCase& c = GetParam();

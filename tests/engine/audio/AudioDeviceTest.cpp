@@ -24,8 +24,7 @@ std::shared_ptr<AudioClip> MakeTone(AudioDevice& device, float frequency, float 
 TEST(AudioDeviceOpenTest, DefaultDeviceOrItsDiscardingStandInAlwaysOpens) {
   AudioDevice device;
   ASSERT_TRUE(device.Open());
-  EXPECT_TRUE(device.Backend() == AudioBackend::Device ||
-              device.Backend() == AudioBackend::Discard);
+  EXPECT_TRUE(device.Backend() == AudioBackend::Device || device.Backend() == AudioBackend::Discard);
   EXPECT_FALSE(device.BackendName().empty());
   EXPECT_GT(device.SampleRate(), 0);
   // Sounds start and end on either.
@@ -197,7 +196,7 @@ TEST_F(AudioDeviceTest, MovingListenerHearsTheDopplerShift) {
 }
 
 class AudioDeviceSourceLimitTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { ASSERT_TRUE(Device.OpenLoopback(Rate, true, 4)); }
   AudioDevice Device;
 };
@@ -215,8 +214,7 @@ TEST_F(AudioDeviceSourceLimitTest, RunningOutSkipsSoundsLogsOnceAndRecovers) {
   EXPECT_FALSE(voice.IsPlaying());
   EXPECT_EQ(Device.SkippedSounds(), 3);
   int warnings = 0;
-  for (const LogLine& line : log.Lines())
-    warnings += line.Text.find("sources are in use") != std::string::npos;
+  for (const LogLine& line : log.Lines()) warnings += line.Text.find("sources are in use") != std::string::npos;
   EXPECT_EQ(warnings, 1);
   EXPECT_EQ(Device.ActiveTemporarySounds(), 4);
 

@@ -94,7 +94,7 @@ struct Recording {
 
 // A stereo loopback device at 48 kHz with the listener at the origin, facing +z, y up.
 class LoopbackTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(Device.OpenLoopback(Rate, true));
     ASSERT_EQ(Device.Backend(), AudioBackend::Loopback);

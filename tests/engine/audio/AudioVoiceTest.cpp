@@ -18,7 +18,7 @@ using audiotest::Right;
 constexpr float Audible = 0.01f;  // RMS above this is a sound, not rounding noise
 
 class AudioVoiceTest : public LoopbackTest {
-protected:
+ protected:
   // A voice playing `clip` fully 3D at `position`.
   std::unique_ptr<AudioVoice> Voice3D(std::shared_ptr<AudioClip> clip, const Vec3& position) {
     auto voice = std::make_unique<AudioVoice>(Device);
@@ -45,8 +45,7 @@ struct PitchCase {
 
 void PrintTo(const PitchCase& c, std::ostream* out) { *out << "pitch " << c.Pitch; }
 
-class AudioVoicePitchTest : public AudioVoiceTest,
-                            public ::testing::WithParamInterface<PitchCase> {};
+class AudioVoicePitchTest : public AudioVoiceTest, public ::testing::WithParamInterface<PitchCase> {};
 
 TEST_P(AudioVoicePitchTest, FrequencyFollowsPitch) {
   auto voice = Voice3D(Tone(440.0f, 2.0f), Vec3(0.0f, 0.0f, 2.0f));
@@ -58,8 +57,8 @@ TEST_P(AudioVoicePitchTest, FrequencyFollowsPitch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pitches, AudioVoicePitchTest,
-                         ::testing::Values(PitchCase{1.0f, 440.0f}, PitchCase{2.0f, 880.0f},
-                                           PitchCase{0.5f, 220.0f}, PitchCase{1.5f, 660.0f}));
+                         ::testing::Values(PitchCase{1.0f, 440.0f}, PitchCase{2.0f, 880.0f}, PitchCase{0.5f, 220.0f},
+                                           PitchCase{1.5f, 660.0f}));
 
 TEST_F(AudioVoiceTest, PitchChangeWhilePlayingIsHeardAtOnce) {
   auto voice = Voice3D(Tone(440.0f, 2.0f), Vec3(0.0f, 0.0f, 2.0f));
@@ -103,8 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PanCase{"facing -z, source at +x", Yaw(180.0f), Vec3(3.0f, 0.0f, 0.0f), Left},
                       // Turning toward +x puts +z on the listener's left.
                       PanCase{"facing +x, source at +z", Yaw(90.0f), Vec3(0.0f, 0.0f, 3.0f), Left},
-                      PanCase{"facing +x, source at -z", Yaw(90.0f), Vec3(0.0f, 0.0f, -3.0f),
-                              Right}),
+                      PanCase{"facing +x, source at -z", Yaw(90.0f), Vec3(0.0f, 0.0f, -3.0f), Right}),
     [](const ::testing::TestParamInfo<PanCase>& info) { return std::to_string(info.index); });
 
 TEST_F(AudioVoiceTest, ListenerPositionMovesThePanning) {
@@ -128,8 +126,7 @@ struct DistanceCase {
 
 void PrintTo(const DistanceCase& c, std::ostream* out) { *out << c.Name; }
 
-class AudioVoiceDistanceTest : public AudioVoiceTest,
-                               public ::testing::WithParamInterface<DistanceCase> {};
+class AudioVoiceDistanceTest : public AudioVoiceTest, public ::testing::WithParamInterface<DistanceCase> {};
 
 TEST_P(AudioVoiceDistanceTest, LoudnessFallsOffWithDistance) {
   const DistanceCase& c = GetParam();
@@ -151,13 +148,12 @@ TEST_P(AudioVoiceDistanceTest, LoudnessFallsOffWithDistance) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rolloffs, AudioVoiceDistanceTest,
-    ::testing::Values(
-        DistanceCase{"log, 4 x min", AudioRolloff::Logarithmic, 1.0f, 500.0f, 4.0f, 0.25f},
-        DistanceCase{"log, inside min", AudioRolloff::Logarithmic, 2.0f, 500.0f, 1.0f, 1.0f},
-        DistanceCase{"log, past max holds", AudioRolloff::Logarithmic, 1.0f, 4.0f, 16.0f, 0.25f},
-        DistanceCase{"linear, halfway", AudioRolloff::Linear, 1.0f, 11.0f, 6.0f, 0.5f},
-        DistanceCase{"linear, at max", AudioRolloff::Linear, 1.0f, 11.0f, 11.0f, 0.0f},
-        DistanceCase{"linear, past max", AudioRolloff::Linear, 1.0f, 11.0f, 30.0f, 0.0f}),
+    ::testing::Values(DistanceCase{"log, 4 x min", AudioRolloff::Logarithmic, 1.0f, 500.0f, 4.0f, 0.25f},
+                      DistanceCase{"log, inside min", AudioRolloff::Logarithmic, 2.0f, 500.0f, 1.0f, 1.0f},
+                      DistanceCase{"log, past max holds", AudioRolloff::Logarithmic, 1.0f, 4.0f, 16.0f, 0.25f},
+                      DistanceCase{"linear, halfway", AudioRolloff::Linear, 1.0f, 11.0f, 6.0f, 0.5f},
+                      DistanceCase{"linear, at max", AudioRolloff::Linear, 1.0f, 11.0f, 11.0f, 0.0f},
+                      DistanceCase{"linear, past max", AudioRolloff::Linear, 1.0f, 11.0f, 30.0f, 0.0f}),
     [](const ::testing::TestParamInfo<DistanceCase>& info) { return std::to_string(info.index); });
 
 // Ways to make a sound quieter, each against the same sound at full volume.
@@ -169,8 +165,7 @@ struct VolumeCase {
 
 void PrintTo(const VolumeCase& c, std::ostream* out) { *out << c.Name; }
 
-class AudioVoiceVolumeTest : public AudioVoiceTest,
-                             public ::testing::WithParamInterface<VolumeCase> {};
+class AudioVoiceVolumeTest : public AudioVoiceTest, public ::testing::WithParamInterface<VolumeCase> {};
 
 TEST_P(AudioVoiceVolumeTest, LevelScalesWithVolume) {
   auto clip = Tone(440.0f, 1.0f);
@@ -192,56 +187,55 @@ TEST_P(AudioVoiceVolumeTest, LevelScalesWithVolume) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Volumes, AudioVoiceVolumeTest,
-    ::testing::Values(VolumeCase{"voice volume 0",
-                                 [](AudioDevice&, AudioVoice& v, std::shared_ptr<AudioClip>) {
-                                   v.SetVolume(0.0f);
-                                   v.Play();
-                                 },
-                                 0.0f},
-                      VolumeCase{"voice volume 0.5",
-                                 [](AudioDevice&, AudioVoice& v, std::shared_ptr<AudioClip>) {
-                                   v.SetVolume(0.5f);
-                                   v.Play();
-                                 },
-                                 0.5f},
-                      VolumeCase{"volume lowered while playing",
-                                 [](AudioDevice&, AudioVoice& v, std::shared_ptr<AudioClip>) {
-                                   v.Play();
-                                   v.SetVolume(0.25f);
-                                 },
-                                 0.25f},
-                      VolumeCase{"volume above 1 is full",
-                                 [](AudioDevice&, AudioVoice& v, std::shared_ptr<AudioClip>) {
-                                   v.SetVolume(3.0f);
-                                   v.Play();
-                                 },
-                                 1.0f},
-                      VolumeCase{"master volume 0",
-                                 [](AudioDevice& d, AudioVoice& v, std::shared_ptr<AudioClip>) {
-                                   d.SetMasterVolume(0.0f);
-                                   v.Play();
-                                 },
-                                 0.0f},
-                      VolumeCase{"master volume 0.5",
-                                 [](AudioDevice& d, AudioVoice& v, std::shared_ptr<AudioClip>) {
-                                   d.SetMasterVolume(0.5f);
-                                   v.Play();
-                                 },
-                                 0.5f},
-                      VolumeCase{"one-shot at scale 0.5",
-                                 [](AudioDevice&, AudioVoice& v, std::shared_ptr<AudioClip> clip) {
-                                   v.PlayOneShot(clip, 0.5f);
-                                 },
-                                 0.5f},
-                      VolumeCase{"one-shot of a voice at volume 0",
-                                 [](AudioDevice&, AudioVoice& v, std::shared_ptr<AudioClip> clip) {
-                                   v.SetVolume(0.0f);
-                                   v.PlayOneShot(clip, 1.0f);
-                                 },
-                                 0.0f}),
-    [](const ::testing::TestParamInfo<VolumeCase>& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Volumes, AudioVoiceVolumeTest,
+                         ::testing::Values(VolumeCase{"voice volume 0",
+                                                      [](AudioDevice&, AudioVoice& v, std::shared_ptr<AudioClip>) {
+                                                        v.SetVolume(0.0f);
+                                                        v.Play();
+                                                      },
+                                                      0.0f},
+                                           VolumeCase{"voice volume 0.5",
+                                                      [](AudioDevice&, AudioVoice& v, std::shared_ptr<AudioClip>) {
+                                                        v.SetVolume(0.5f);
+                                                        v.Play();
+                                                      },
+                                                      0.5f},
+                                           VolumeCase{"volume lowered while playing",
+                                                      [](AudioDevice&, AudioVoice& v, std::shared_ptr<AudioClip>) {
+                                                        v.Play();
+                                                        v.SetVolume(0.25f);
+                                                      },
+                                                      0.25f},
+                                           VolumeCase{"volume above 1 is full",
+                                                      [](AudioDevice&, AudioVoice& v, std::shared_ptr<AudioClip>) {
+                                                        v.SetVolume(3.0f);
+                                                        v.Play();
+                                                      },
+                                                      1.0f},
+                                           VolumeCase{"master volume 0",
+                                                      [](AudioDevice& d, AudioVoice& v, std::shared_ptr<AudioClip>) {
+                                                        d.SetMasterVolume(0.0f);
+                                                        v.Play();
+                                                      },
+                                                      0.0f},
+                                           VolumeCase{"master volume 0.5",
+                                                      [](AudioDevice& d, AudioVoice& v, std::shared_ptr<AudioClip>) {
+                                                        d.SetMasterVolume(0.5f);
+                                                        v.Play();
+                                                      },
+                                                      0.5f},
+                                           VolumeCase{"one-shot at scale 0.5",
+                                                      [](AudioDevice&, AudioVoice& v, std::shared_ptr<AudioClip> clip) {
+                                                        v.PlayOneShot(clip, 0.5f);
+                                                      },
+                                                      0.5f},
+                                           VolumeCase{"one-shot of a voice at volume 0",
+                                                      [](AudioDevice&, AudioVoice& v, std::shared_ptr<AudioClip> clip) {
+                                                        v.SetVolume(0.0f);
+                                                        v.PlayOneShot(clip, 1.0f);
+                                                      },
+                                                      0.0f}),
+                         [](const ::testing::TestParamInfo<VolumeCase>& info) { return std::to_string(info.index); });
 
 TEST_F(AudioVoiceTest, SpatialBlendCrossfadesBetween2DAnd3D) {
   auto clip = Tone(440.0f, 1.0f);
@@ -304,8 +298,7 @@ TEST_F(AudioVoiceTest, BlendChangedWhilePlayingStaysInStep) {
 TEST_F(AudioVoiceTest, StereoClipPlays2DWithItsChannelsAsRecorded) {
   // Left channel a tone, right channel silent; placed far to the right in full 3D.
   std::vector<float> samples;
-  auto mono = ToneGenerator::Generate(
-      {ToneGenerator::Shape::Sine, 440.0f, 1.0f, audiotest::Rate, 0.5f, 0.0f, false});
+  auto mono = ToneGenerator::Generate({ToneGenerator::Shape::Sine, 440.0f, 1.0f, audiotest::Rate, 0.5f, 0.0f, false});
   for (float s : mono) samples.insert(samples.end(), {s, 0.0f});
   auto clip = AudioClip::FromSamples(Device, samples, audiotest::Rate, 2, "left only");
   ASSERT_EQ(clip->Channels(), 2);
@@ -323,8 +316,8 @@ TEST_F(AudioVoiceTest, SourceApproachingTheListenerSoundsHigher) {
     Vec3 Velocity;
     float Expected;
   };
-  for (Motion motion : {Motion{Vec3(0.0f, 0.0f, -34.33f), 440.0f / 0.9f},
-                        Motion{Vec3(0.0f, 0.0f, 34.33f), 440.0f / 1.1f}}) {
+  for (Motion motion :
+       {Motion{Vec3(0.0f, 0.0f, -34.33f), 440.0f / 0.9f}, Motion{Vec3(0.0f, 0.0f, 34.33f), 440.0f / 1.1f}}) {
     auto voice = Voice3D(Tone(440.0f, 1.0f), Vec3(0.0f, 0.0f, 10.0f));
     voice->SetVelocity(motion.Velocity);
     ASSERT_TRUE(voice->Play());
@@ -391,10 +384,8 @@ TEST_F(AudioVoiceTest, TimeAdvancesWithPitchAndSeeks) {
 
 TEST_F(AudioVoiceTest, SeekIsHeardWherePlaybackStarts) {
   // Half a second at 440 Hz, then half a second at 880 Hz.
-  auto low = ToneGenerator::Generate(
-      {ToneGenerator::Shape::Sine, 440.0f, 0.5f, audiotest::Rate, 0.5f, 0.0f, false});
-  auto high = ToneGenerator::Generate(
-      {ToneGenerator::Shape::Sine, 880.0f, 0.5f, audiotest::Rate, 0.5f, 0.0f, false});
+  auto low = ToneGenerator::Generate({ToneGenerator::Shape::Sine, 440.0f, 0.5f, audiotest::Rate, 0.5f, 0.0f, false});
+  auto high = ToneGenerator::Generate({ToneGenerator::Shape::Sine, 880.0f, 0.5f, audiotest::Rate, 0.5f, 0.0f, false});
   low.insert(low.end(), high.begin(), high.end());
   auto clip = AudioClip::FromSamples(Device, low, audiotest::Rate, 1, "two notes");
   auto voice = Voice3D(clip, Vec3(0.0f, 0.0f, 1.0f));

@@ -44,8 +44,7 @@ TEST_P(ToneShapeTest, HasItsFrequencyPeakAndNoOffset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ToneShapeTest,
-                         ::testing::Values(Shape::Sine, Shape::Saw, Shape::Square,
-                                           Shape::Triangle));
+                         ::testing::Values(Shape::Sine, Shape::Saw, Shape::Square, Shape::Triangle));
 
 TEST(ToneGeneratorTest, WholeCyclesLoopWithoutASeam) {
   auto recipe = Make(Shape::Sine, 440.0f, 0.1f);  // 0.1 s is 44 periods
@@ -77,11 +76,10 @@ TEST(ToneGeneratorTest, AmplitudeIsClampedToFullScale) {
 
 TEST(ToneGeneratorTest, UnusableSpecsGiveNothing) {
   const float nan = std::nanf("");
-  for (auto recipe : {Make(Shape::Sine, 0.0f, 1.0f), Make(Shape::Sine, -5.0f, 1.0f),
-                    Make(Shape::Sine, 440.0f, 0.0f), Make(Shape::Sine, nan, 1.0f),
-                    Make(Shape::Sine, 440.0f, std::numeric_limits<float>::infinity())}) {
-    EXPECT_TRUE(ToneGenerator::Generate(recipe).empty())
-        << recipe.Frequency << " Hz, " << recipe.Seconds << " s";
+  for (auto recipe :
+       {Make(Shape::Sine, 0.0f, 1.0f), Make(Shape::Sine, -5.0f, 1.0f), Make(Shape::Sine, 440.0f, 0.0f),
+        Make(Shape::Sine, nan, 1.0f), Make(Shape::Sine, 440.0f, std::numeric_limits<float>::infinity())}) {
+    EXPECT_TRUE(ToneGenerator::Generate(recipe).empty()) << recipe.Frequency << " Hz, " << recipe.Seconds << " s";
   }
   auto noRate = Make(Shape::Sine, 440.0f, 1.0f);
   noRate.SampleRate = 0;

@@ -1,9 +1,9 @@
-#include "engine/core/Mathf.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "engine/core/Mathf.h"
 
 namespace sk {
 namespace {
@@ -75,10 +75,8 @@ TEST(Mathf, Angles) {
       {"LerpAngle across 0", Mathf::LerpAngle(350.0f, 10.0f, 0.5f), 360.0f},
       {"LerpAngle clamped", Mathf::LerpAngle(350.0f, 10.0f, 3.0f), 370.0f},
       {"MoveTowardsAngle step across 0", Mathf::MoveTowardsAngle(350.0f, 10.0f, 5.0f), 355.0f},
-      {"MoveTowardsAngle arrives at the target", Mathf::MoveTowardsAngle(350.0f, 10.0f, 30.0f),
-       10.0f},
-      {"MoveTowardsAngle the short way down", Mathf::MoveTowardsAngle(10.0f, 300.0f, 20.0f),
-       -10.0f},
+      {"MoveTowardsAngle arrives at the target", Mathf::MoveTowardsAngle(350.0f, 10.0f, 30.0f), 10.0f},
+      {"MoveTowardsAngle the short way down", Mathf::MoveTowardsAngle(10.0f, 300.0f, 20.0f), -10.0f},
   });
   EXPECT_NEAR(Mathf::Deg2Rad * 180.0f, 3.14159265f, 1e-6f);
   EXPECT_NEAR(Mathf::Rad2Deg * Mathf::Deg2Rad, 1.0f, 1e-6f);
@@ -95,9 +93,8 @@ TEST(Mathf, SignAndApproximately) {
     bool Expected;
   };
   const Case cases[] = {
-      {1.0f, 1.0f, true},         {1.0f, 1.0000001f, true},  {1.0f, 1.00001f, false},
-      {1e6f, 1e6f + 0.5f, true},  {1e6f, 1e6f + 2.0f, false}, {0.0f, 0.0f, true},
-      {0.0f, 1e-30f, false},      {-1.0f, 1.0f, false},
+      {1.0f, 1.0f, true},         {1.0f, 1.0000001f, true}, {1.0f, 1.00001f, false}, {1e6f, 1e6f + 0.5f, true},
+      {1e6f, 1e6f + 2.0f, false}, {0.0f, 0.0f, true},       {0.0f, 1e-30f, false},   {-1.0f, 1.0f, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Mathf::Approximately(c.A, c.B), c.Expected) << c.A << " vs " << c.B;
@@ -108,8 +105,8 @@ TEST(Mathf, SignAndApproximately) {
 }
 
 // Runs SmoothDamp in small steps for a while and returns the value reached.
-float RunSmoothDamp(float from, float to, float smoothTime, float maxSpeed, float seconds,
-                    float step, float& velocity) {
+float RunSmoothDamp(float from, float to, float smoothTime, float maxSpeed, float seconds, float step,
+                    float& velocity) {
   float value = from;
   for (float t = 0.0f; t < seconds - step * 0.5f; t += step)
     value = Mathf::SmoothDamp(value, to, velocity, smoothTime, maxSpeed, step);

@@ -1,9 +1,9 @@
-#include "engine/core/PerlinNoise.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "engine/core/PerlinNoise.h"
 
 namespace sk {
 namespace {
@@ -44,12 +44,8 @@ TEST(PerlinNoise, HasNoCreasesAtCellEdges) {
   // crease would show as a visible grid in the dents it shapes.
   const float h = 1e-3f;
   // Slope of the noise over [from, from + h] along x or along y.
-  auto slopeX = [h](float x, float y) {
-    return (PerlinNoise::Sample(x + h, y) - PerlinNoise::Sample(x, y)) / h;
-  };
-  auto slopeY = [h](float x, float y) {
-    return (PerlinNoise::Sample(x, y + h) - PerlinNoise::Sample(x, y)) / h;
-  };
+  auto slopeX = [h](float x, float y) { return (PerlinNoise::Sample(x + h, y) - PerlinNoise::Sample(x, y)) / h; };
+  auto slopeY = [h](float x, float y) { return (PerlinNoise::Sample(x, y + h) - PerlinNoise::Sample(x, y)) / h; };
   for (float edge : {-1.0f, 0.0f, 3.0f}) {
     for (float across : {0.4f, 2.7f}) {
       EXPECT_NEAR(slopeX(edge - 2 * h, across), slopeX(edge + h, across), 0.02f)

@@ -1,11 +1,11 @@
-#include "engine/core/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <vector>
+
+#include "engine/core/Random.h"
 
 namespace sk {
 namespace {
@@ -34,14 +34,12 @@ TEST(Random, SequenceIsFixedAcrossBuilds) {
   // The generator is PCG32: seed 42 on stream 54 gives the algorithm's published reference
   // outputs.
   Random reference(42, 54);
-  for (uint32_t expected : {0xa15c02b7u, 0x7b47f409u, 0xba1d3330u, 0x83d2f293u, 0xbfa4784bu,
-                            0xcbed606eu})
+  for (uint32_t expected : {0xa15c02b7u, 0x7b47f409u, 0xba1d3330u, 0x83d2f293u, 0xbfa4784bu, 0xcbed606eu})
     EXPECT_EQ(reference.NextUInt(), expected);
   // Recorded runs and benchmarks replay from a seed on our own stream; these numbers must
   // never change.
   Random random(42);
-  for (uint32_t expected : {0xc2f57bd6u, 0x6b07c4a9u, 0x72b7b29bu, 0x44215383u})
-    EXPECT_EQ(random.NextUInt(), expected);
+  for (uint32_t expected : {0xc2f57bd6u, 0x6b07c4a9u, 0x72b7b29bu, 0x44215383u}) EXPECT_EQ(random.NextUInt(), expected);
 }
 
 TEST(Random, ValueCoversZeroToOneInclusive) {
@@ -72,8 +70,7 @@ TEST(Random, FloatRangeStaysWithinBothBounds) {
   struct Case {
     float Min, Max;
   };
-  const Case cases[] = {{-0.1f, 0.3f}, {-2.0f, 2.0f}, {100.0f, 100.5f}, {3.0f, -2.0f},
-                        {5.0f, 5.0f}};
+  const Case cases[] = {{-0.1f, 0.3f}, {-2.0f, 2.0f}, {100.0f, 100.5f}, {3.0f, -2.0f}, {5.0f, 5.0f}};
   Random random(11);
   for (const Case& c : cases) {
     float lo = std::min(c.Min, c.Max), hi = std::max(c.Min, c.Max);

@@ -1,43 +1,36 @@
-#include "engine/core/VecMath.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/core/Mathf.h"
+#include "engine/core/VecMath.h"
 
 namespace sk {
 
 namespace {
 
-::testing::AssertionResult VecNear(const Vec3& actual, const Vec3& expected,
-                                   float tolerance = 1e-5f) {
+::testing::AssertionResult VecNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-5f) {
   if (VecMath::Distance(actual, expected) <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not near ("
-         << expected.x << ", " << expected.y << ", " << expected.z << ")";
+  return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not near ("
+                                       << expected.x << ", " << expected.y << ", " << expected.z << ")";
 }
 
 // Same rotation (q and -q alike).
 ::testing::AssertionResult SameRotation(const Quat& actual, const Quat& expected) {
   if (VecMath::Angle(actual, expected) < 0.01f) return ::testing::AssertionSuccess();
   Vec3 e = VecMath::EulerAngles(actual);
-  return ::testing::AssertionFailure()
-         << "rotations differ by " << VecMath::Angle(actual, expected) << " degrees (actual reads "
-         << e.x << ", " << e.y << ", " << e.z << ")";
+  return ::testing::AssertionFailure() << "rotations differ by " << VecMath::Angle(actual, expected)
+                                       << " degrees (actual reads " << e.x << ", " << e.y << ", " << e.z << ")";
 }
 
 // Euler angles equal up to whole turns, each read back in [0, 360).
-::testing::AssertionResult EulerNear(const Vec3& actual, const Vec3& expected,
-                                     float tolerance = 1e-3f) {
+::testing::AssertionResult EulerNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-3f) {
   for (int i = 0; i < 3; ++i) {
     if (actual[i] < 0.0f || actual[i] >= 360.0f)
-      return ::testing::AssertionFailure() << "component " << i << " = " << actual[i]
-                                           << " is outside [0, 360)";
+      return ::testing::AssertionFailure() << "component " << i << " = " << actual[i] << " is outside [0, 360)";
     if (std::fabs(Mathf::DeltaAngle(actual[i], expected[i])) > tolerance)
-      return ::testing::AssertionFailure()
-             << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not ("
-             << expected.x << ", " << expected.y << ", " << expected.z << ")";
+      return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not ("
+                                           << expected.x << ", " << expected.y << ", " << expected.z << ")";
   }
   return ::testing::AssertionSuccess();
 }
@@ -50,28 +43,19 @@ TEST(VecMath, RotationSenseOfEachAxis) {
     Vec3 Expected;
   };
   const Case cases[] = {
-      {"yaw +90 turns forward to right", VecMath::Euler(0, 90, 0), VecMath::Forward,
-       VecMath::Right},
+      {"yaw +90 turns forward to right", VecMath::Euler(0, 90, 0), VecMath::Forward, VecMath::Right},
       {"yaw +90 turns right to back", VecMath::Euler(0, 90, 0), VecMath::Right, VecMath::Back},
-      {"yaw -90 turns forward to left", VecMath::Euler(0, -90, 0), VecMath::Forward,
-       VecMath::Left},
-      {"pitch +90 tilts forward down", VecMath::Euler(90, 0, 0), VecMath::Forward,
-       VecMath::Down},
-      {"pitch +90 tilts up to forward", VecMath::Euler(90, 0, 0), VecMath::Up,
-       VecMath::Forward},
+      {"yaw -90 turns forward to left", VecMath::Euler(0, -90, 0), VecMath::Forward, VecMath::Left},
+      {"pitch +90 tilts forward down", VecMath::Euler(90, 0, 0), VecMath::Forward, VecMath::Down},
+      {"pitch +90 tilts up to forward", VecMath::Euler(90, 0, 0), VecMath::Up, VecMath::Forward},
       {"roll +90 turns right to up", VecMath::Euler(0, 0, 90), VecMath::Right, VecMath::Up},
       {"roll +90 turns up to left", VecMath::Euler(0, 0, 90), VecMath::Up, VecMath::Left},
-      {"angle-axis about up", VecMath::AngleAxis(90, VecMath::Up), VecMath::Forward,
-       VecMath::Right},
-      {"angle-axis about a long axis", VecMath::AngleAxis(90, Vec3(0, 5, 0)), VecMath::Forward,
-       VecMath::Right},
-      {"zero axis is no turn", VecMath::AngleAxis(90, VecMath::Zero), VecMath::Forward,
-       VecMath::Forward},
-      {"yaw 45", VecMath::Euler(0, 45, 0), VecMath::Forward,
-       Vec3(std::sqrt(0.5f), 0, std::sqrt(0.5f))},
+      {"angle-axis about up", VecMath::AngleAxis(90, VecMath::Up), VecMath::Forward, VecMath::Right},
+      {"angle-axis about a long axis", VecMath::AngleAxis(90, Vec3(0, 5, 0)), VecMath::Forward, VecMath::Right},
+      {"zero axis is no turn", VecMath::AngleAxis(90, VecMath::Zero), VecMath::Forward, VecMath::Forward},
+      {"yaw 45", VecMath::Euler(0, 45, 0), VecMath::Forward, Vec3(std::sqrt(0.5f), 0, std::sqrt(0.5f))},
   };
-  for (const Case& c : cases)
-    EXPECT_TRUE(VecNear(VecMath::Rotate(c.Rotation, c.Input), c.Expected)) << c.Name;
+  for (const Case& c : cases) EXPECT_TRUE(VecNear(VecMath::Rotate(c.Rotation, c.Input), c.Expected)) << c.Name;
 
   EXPECT_TRUE(VecNear(VecMath::Cross(VecMath::Right, VecMath::Up), VecMath::Forward));
   EXPECT_TRUE(VecNear(VecMath::Cross(VecMath::Up, VecMath::Forward), VecMath::Right));
@@ -89,12 +73,10 @@ TEST(VecMath, EulerComposesRollThenPitchThenYaw) {
 
   // Pitch before yaw: forward dips to down, and yaw leaves down alone (yaw first would end
   // at right). Roll before yaw: right rolls to up, and yaw leaves up alone.
-  EXPECT_TRUE(VecNear(VecMath::Rotate(VecMath::Euler(90, 90, 0), VecMath::Forward),
-                      VecMath::Down));
+  EXPECT_TRUE(VecNear(VecMath::Rotate(VecMath::Euler(90, 90, 0), VecMath::Forward), VecMath::Down));
   EXPECT_TRUE(VecNear(VecMath::Rotate(VecMath::Euler(0, 90, 90), VecMath::Right), VecMath::Up));
   // Roll before pitch: right rolls to up, then pitch tilts up to forward.
-  EXPECT_TRUE(VecNear(VecMath::Rotate(VecMath::Euler(90, 0, 90), VecMath::Right),
-                      VecMath::Forward));
+  EXPECT_TRUE(VecNear(VecMath::Rotate(VecMath::Euler(90, 0, 90), VecMath::Right), VecMath::Forward));
 }
 
 TEST(VecMath, EulerAnglesReadBack) {
@@ -141,8 +123,8 @@ TEST(VecMath, EulerAnglesRebuildTheSameRotation) {
           EXPECT_LT(e[i], 360.0f);
         }
         EXPECT_TRUE(VecMath::Approximately(VecMath::Euler(e), q))
-            << "Euler(" << x << ", " << y << ", " << z << ") reads back (" << e.x << ", " << e.y
-            << ", " << e.z << "), off by " << VecMath::Angle(VecMath::Euler(e), q) << " deg";
+            << "Euler(" << x << ", " << y << ", " << z << ") reads back (" << e.x << ", " << e.y << ", " << e.z
+            << "), off by " << VecMath::Angle(VecMath::Euler(e), q) << " deg";
       }
 }
 
@@ -158,18 +140,15 @@ TEST(VecMath, LookRotation) {
       {"along +x is yaw 90", Vec3(1, 0, 0), VecMath::Up, VecMath::Euler(0, 90, 0)},
       {"length does not matter", Vec3(5, 0, 0), VecMath::Up, VecMath::Euler(0, 90, 0)},
       {"along -z is yaw 180", VecMath::Back, VecMath::Up, VecMath::Euler(0, 180, 0)},
-      {"down and forward pitches 45", VecMath::Normalize(Vec3(0, -1, 1)), VecMath::Up,
-       VecMath::Euler(45, 0, 0)},
+      {"down and forward pitches 45", VecMath::Normalize(Vec3(0, -1, 1)), VecMath::Up, VecMath::Euler(45, 0, 0)},
       {"up and left", Vec3(-1, 1, 0), VecMath::Up, VecMath::Euler(-45, 270, 0)},
       {"up towards right rolls -90", VecMath::Forward, VecMath::Right, VecMath::Euler(0, 0, -90)},
       {"slanted up is made perpendicular", VecMath::Forward, Vec3(0, 1, 1), VecMath::Identity},
       {"zero forward is identity", VecMath::Zero, VecMath::Up, VecMath::Identity},
   };
-  for (const Case& c : cases)
-    EXPECT_TRUE(SameRotation(VecMath::LookRotation(c.Forward, c.Up), c.Expected)) << c.Name;
+  for (const Case& c : cases) EXPECT_TRUE(SameRotation(VecMath::LookRotation(c.Forward, c.Up), c.Expected)) << c.Name;
 
-  EXPECT_TRUE(EulerNear(VecMath::EulerAngles(VecMath::LookRotation(Vec3(0, -1, 1))),
-                        Vec3(45, 0, 0)));
+  EXPECT_TRUE(EulerNear(VecMath::EulerAngles(VecMath::LookRotation(Vec3(0, -1, 1))), Vec3(45, 0, 0)));
   // A rotation that looks along a vector below the horizon has the pitch asin(-y / length).
   Vec3 low(3, -2, 4);
   float pitch = VecMath::EulerAngles(VecMath::LookRotation(low)).x;
@@ -188,21 +167,17 @@ TEST(VecMath, LookRotationAlongUpIsStillARotation) {
 
 TEST(VecMath, FromToRotation) {
   const Vec3 pairs[][2] = {
-      {VecMath::Forward, VecMath::Right}, {VecMath::Forward, VecMath::Back},
-      {VecMath::Up, VecMath::Down},       {VecMath::Right, VecMath::Left},
-      {Vec3(1, 2, 3), Vec3(-3, 0.5f, 2)}, {Vec3(0, 0, 2), Vec3(0, 0, 7)},
+      {VecMath::Forward, VecMath::Right},     {VecMath::Forward, VecMath::Back},  {VecMath::Up, VecMath::Down},
+      {VecMath::Right, VecMath::Left},        {Vec3(1, 2, 3), Vec3(-3, 0.5f, 2)}, {Vec3(0, 0, 2), Vec3(0, 0, 7)},
       {Vec3(1, 1, 0), Vec3(-1, -1.0001f, 0)},
   };
   for (const auto& p : pairs) {
     Quat q = VecMath::FromToRotation(p[0], p[1]);
     EXPECT_NEAR(glm::length(q), 1.0f, 1e-5f);
-    EXPECT_TRUE(VecNear(VecMath::Rotate(q, VecMath::Normalize(p[0])), VecMath::Normalize(p[1]),
-                        1e-4f));
+    EXPECT_TRUE(VecNear(VecMath::Rotate(q, VecMath::Normalize(p[0])), VecMath::Normalize(p[1]), 1e-4f));
   }
-  EXPECT_TRUE(SameRotation(VecMath::FromToRotation(VecMath::Forward, VecMath::Right),
-                           VecMath::Euler(0, 90, 0)));
-  EXPECT_TRUE(SameRotation(VecMath::FromToRotation(VecMath::Zero, VecMath::Right),
-                           VecMath::Identity));
+  EXPECT_TRUE(SameRotation(VecMath::FromToRotation(VecMath::Forward, VecMath::Right), VecMath::Euler(0, 90, 0)));
+  EXPECT_TRUE(SameRotation(VecMath::FromToRotation(VecMath::Zero, VecMath::Right), VecMath::Identity));
 }
 
 TEST(VecMath, AnglesBetweenRotations) {
@@ -211,8 +186,7 @@ TEST(VecMath, AnglesBetweenRotations) {
   EXPECT_NEAR(VecMath::Angle(VecMath::Identity, VecMath::Euler(0, 0, 180)), 180.0f, 1e-3f);
   Quat q = VecMath::Euler(10, 20, 30);
   EXPECT_NEAR(VecMath::Angle(q, -q), 0.0f, 1e-3f);  // the same rotation
-  EXPECT_NEAR(VecMath::Angle(VecMath::Identity, VecMath::AngleAxis(0.01f, VecMath::Up)), 0.01f,
-              1e-4f);
+  EXPECT_NEAR(VecMath::Angle(VecMath::Identity, VecMath::AngleAxis(0.01f, VecMath::Up)), 0.01f, 1e-4f);
   EXPECT_NEAR(VecMath::Dot(VecMath::Identity, VecMath::Euler(0, 180, 0)), 0.0f, 1e-6f);
   EXPECT_TRUE(SameRotation(VecMath::Inverse(q) * q, VecMath::Identity));
 }
@@ -234,8 +208,7 @@ TEST(VecMath, AnglesBetweenVectors) {
       {"same direction", VecMath::Forward, Vec3(0, 0, 4), VecMath::Up, 0, 0},
       {"opposite", VecMath::Forward, VecMath::Back, VecMath::Up, 180, 180},
       {"zero vector", VecMath::Zero, VecMath::Right, VecMath::Up, 0, 0},
-      {"axis off the plane still picks the side", VecMath::Forward, VecMath::Right,
-       Vec3(0, 1, 5), 90, 90},
+      {"axis off the plane still picks the side", VecMath::Forward, VecMath::Right, Vec3(0, 1, 5), 90, 90},
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(VecMath::Angle(c.From, c.To), c.Unsigned, 1e-3f) << c.Name;
@@ -255,8 +228,7 @@ TEST(VecMath, RotateTowards) {
   EXPECT_TRUE(SameRotation(VecMath::RotateTowards(VecMath::Identity, target, 200), target));
   EXPECT_TRUE(SameRotation(VecMath::RotateTowards(target, target, 5), target));
   // The short way round, even when the target is given as its negative.
-  EXPECT_TRUE(SameRotation(VecMath::RotateTowards(VecMath::Identity, -target, 30),
-                           VecMath::Euler(0, 30, 0)));
+  EXPECT_TRUE(SameRotation(VecMath::RotateTowards(VecMath::Identity, -target, 30), VecMath::Euler(0, 30, 0)));
 }
 
 TEST(VecMath, NlerpAndSlerp) {
@@ -273,12 +245,10 @@ TEST(VecMath, NlerpAndSlerp) {
       {"nlerp t above 1 is clamped", VecMath::Nlerp(a, b, 2), b},
       {"nlerp middle", VecMath::Nlerp(a, b, 0.5f), VecMath::Euler(0, 45, 0)},
       {"nlerp takes the short way", VecMath::Nlerp(a, -b, 0.5f), VecMath::Euler(0, 45, 0)},
-      {"slerp quarter is a quarter angle", VecMath::Slerp(a, b, 0.25f),
-       VecMath::Euler(0, 22.5f, 0)},
+      {"slerp quarter is a quarter angle", VecMath::Slerp(a, b, 0.25f), VecMath::Euler(0, 22.5f, 0)},
       {"slerp clamped", VecMath::Slerp(a, b, 3), b},
       {"slerp takes the short way", VecMath::Slerp(a, -b, 0.5f), VecMath::Euler(0, 45, 0)},
-      {"slerp unclamped extrapolates", VecMath::SlerpUnclamped(a, b, 1.5f),
-       VecMath::Euler(0, 135, 0)},
+      {"slerp unclamped extrapolates", VecMath::SlerpUnclamped(a, b, 1.5f), VecMath::Euler(0, 135, 0)},
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(glm::length(c.Actual), 1.0f, 1e-5f) << c.Name;
@@ -303,8 +273,7 @@ TEST(VecMath, ApproximateEqualityThresholds) {
       {Vec3(0), Vec3(7e-6f, 7e-6f, 0), true},
   };
   for (const VecCase& c : vecCases)
-    EXPECT_EQ(VecMath::Approximately(c.A, c.B), c.Expected)
-        << c.B.x << ", " << c.B.y << ", " << c.B.z;
+    EXPECT_EQ(VecMath::Approximately(c.A, c.B), c.Expected) << c.B.x << ", " << c.B.y << ", " << c.B.z;
 
   // A dot above 0.999999 means a turn of less than about 0.162 degrees.
   struct QuatCase {
@@ -337,8 +306,7 @@ TEST(VecMath, VectorHelpers) {
       {"project", VecMath::Project(Vec3(1, 2, 3), Vec3(0, 2, 0)), Vec3(0, 2, 0)},
       {"project on zero", VecMath::Project(Vec3(1, 2, 3), VecMath::Zero), VecMath::Zero},
       {"project on plane", VecMath::ProjectOnPlane(Vec3(1, 2, 3), Vec3(0, 5, 0)), Vec3(1, 0, 3)},
-      {"move towards steps", VecMath::MoveTowards(VecMath::Zero, Vec3(0, 10, 0), 3),
-       Vec3(0, 3, 0)},
+      {"move towards steps", VecMath::MoveTowards(VecMath::Zero, Vec3(0, 10, 0), 3), Vec3(0, 3, 0)},
       {"move towards arrives", VecMath::MoveTowards(Vec3(1), Vec3(2), 20), Vec3(2)},
       {"move towards in place", VecMath::MoveTowards(Vec3(1), Vec3(1), 1), Vec3(1)},
       {"lerp", VecMath::Lerp(Vec3(0), Vec3(10, 20, 30), 0.5f), Vec3(5, 10, 15)},
@@ -357,16 +325,14 @@ TEST(VecMath, PoseTransforms) {
   const Quat rotation = VecMath::Euler(0, 90, 0);
   const Vec3 scale(2, 2, 2);
   // Scale first, then rotate, then move: local forward 1 becomes 2 m to the right.
-  EXPECT_TRUE(VecNear(VecMath::TransformPoint(position, rotation, scale, VecMath::Forward),
-                      Vec3(3, 2, 3)));
+  EXPECT_TRUE(VecNear(VecMath::TransformPoint(position, rotation, scale, VecMath::Forward), Vec3(3, 2, 3)));
   const Vec3 local(0.5f, -1, 4);
   Vec3 world = VecMath::TransformPoint(position, rotation, scale, local);
   Vec4 byMatrix = VecMath::TRS(position, rotation, scale) * Vec4(local, 1);
   EXPECT_TRUE(VecNear(Vec3(byMatrix), world));
   EXPECT_TRUE(VecNear(VecMath::InverseTransformPoint(position, rotation, scale, world), local));
   // A flattened axis maps back to 0 instead of dividing by zero.
-  Vec3 flat = VecMath::InverseTransformPoint(VecMath::Zero, VecMath::Identity, Vec3(1, 0, 1),
-                                             Vec3(1, 5, 1));
+  Vec3 flat = VecMath::InverseTransformPoint(VecMath::Zero, VecMath::Identity, Vec3(1, 0, 1), Vec3(1, 5, 1));
   EXPECT_TRUE(VecNear(flat, Vec3(1, 0, 1)));
 }
 

@@ -2,11 +2,11 @@
 // The data-layer tests run against their own small assets folder (tests/fixtures/enginedata)
 // or a temporary one they write; the game's folder is put back afterwards.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/data/AssetPaths.h"
 #include "engine/data/Resources.h"
@@ -31,9 +31,9 @@ class DataTest : public ::testing::Test {
   // Points the assets folder at a fresh temporary folder.
   const std::filesystem::path& UseTempAssets() {
     if (temp_.empty()) {
-      temp_ = std::filesystem::temp_directory_path() /
-              ("skidline-data-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+      temp_ =
+          std::filesystem::temp_directory_path() / ("skidline-data-" + std::to_string(::getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
       std::filesystem::remove_all(temp_);
       std::filesystem::create_directories(temp_);
     }

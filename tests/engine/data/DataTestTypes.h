@@ -164,6 +164,7 @@ class DerivedLinkComponent : public LinkComponent {
 template <>
 struct sk::EnumNames<sktest::TestGear> {
   static constexpr bool Defined = true;
-  static constexpr std::pair<const char*, sktest::TestGear> Names[] = {
-      {"Reverse", sktest::TestGear::Reverse}, {"Neutral", sktest::TestGear::Neutral}, {"Drive", sktest::TestGear::Drive}};
+  static constexpr std::pair<const char*, sktest::TestGear> Names[] = {{"Reverse", sktest::TestGear::Reverse},
+                                                                       {"Neutral", sktest::TestGear::Neutral},
+                                                                       {"Drive", sktest::TestGear::Drive}};
 };

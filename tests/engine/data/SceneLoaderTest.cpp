@@ -126,8 +126,12 @@ TEST_F(SceneLoading, TemplateInstancesTakeOverridesAndResolveTheirReferencesInsi
     SCOPED_TRACE(carName);
     sk::GameObject* car = scene.Find(carName);
     ASSERT_NE(car, nullptr);
-    sk::GameObject* fl = car->GetTransform().Find("Body/Wheel_FL") ? &car->GetTransform().Find("Body/Wheel_FL")->GetGameObject() : nullptr;
-    sk::GameObject* fr = car->GetTransform().Find("Body/Wheel_FR") ? &car->GetTransform().Find("Body/Wheel_FR")->GetGameObject() : nullptr;
+    sk::GameObject* fl = car->GetTransform().Find("Body/Wheel_FL")
+                             ? &car->GetTransform().Find("Body/Wheel_FL")->GetGameObject()
+                             : nullptr;
+    sk::GameObject* fr = car->GetTransform().Find("Body/Wheel_FR")
+                             ? &car->GetTransform().Find("Body/Wheel_FR")->GetGameObject()
+                             : nullptr;
     ASSERT_TRUE(fl && fr);
     auto* link = car->GetComponent<LinkComponent>();
     EXPECT_EQ(link->Other.Get(), fl);
@@ -199,7 +203,7 @@ TEST_F(SceneLoading, InstantiateOfALiveObjectMakesAFreshCopyWithItsCurrentValues
   sk::GameObject* car = engine.ActiveScene().Find("Car_1");
   sk::GameObject* watcher = engine.ActiveScene().Find("Watcher");
   auto* link = car->GetComponent<LinkComponent>();
-  link->Id = 555;                     // changed since loading
+  link->Id = 555;                          // changed since loading
   link->Pivot = &watcher->GetTransform();  // pointing outside the copied tree
   car->GetComponent<LinkComponent>()->SetEnabled(false);
   car->AddComponent<UnlistedComponent>();  // not copied: it has no reflected type

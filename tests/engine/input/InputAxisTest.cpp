@@ -92,12 +92,11 @@ TEST(InputAxis, GamepadAxesWithDeadZoneAndInversion) {
     float Expected;
   };
   const Case cases[] = {
-      {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f, 1.0f},
-      {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.0f, -1.0f},
-      {SDL_CONTROLLER_AXIS_LEFTY, -1.0f, 1.0f},               // stick pushed up
-      {SDL_CONTROLLER_AXIS_LEFTY, 0.575f, -0.5f},             // (0.575 - 0.15) / 0.85
-      {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.1f, 0.0f},         // inside the dead zone
-      {SDL_CONTROLLER_AXIS_LEFTX, 1.0f, 0.0f},                // Horizontal's, not Vertical's
+      {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f, 1.0f}, {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.0f, -1.0f},
+      {SDL_CONTROLLER_AXIS_LEFTY, -1.0f, 1.0f},        // stick pushed up
+      {SDL_CONTROLLER_AXIS_LEFTY, 0.575f, -0.5f},      // (0.575 - 0.15) / 0.85
+      {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.1f, 0.0f},  // inside the dead zone
+      {SDL_CONTROLLER_AXIS_LEFTX, 1.0f, 0.0f},         // Horizontal's, not Vertical's
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(InputMap::GamepadAxisName(c.Axis) + " at " + std::to_string(c.Reading));

@@ -34,7 +34,7 @@ TEST(InputButton, EdgesFollowTheHeldStateFrameByFrame) {
   InputFixture f;
   // Scripted hold of HandBrake per frame, and what the frame must show.
   const std::vector<std::pair<bool, FrameState>> frames = {
-      {false, {false, false, false}}, {true, {true, true, false}},  {true, {true, false, false}},
+      {false, {false, false, false}}, {true, {true, true, false}},   {true, {true, false, false}},
       {true, {true, false, false}},   {false, {false, false, true}}, {false, {false, false, false}},
       {true, {true, true, false}},    {false, {false, false, true}},
   };
@@ -127,7 +127,7 @@ TEST(InputButton, KeysComeFromTheSymbolOrElseThePosition) {
       {SDLK_LCTRL, SDL_SCANCODE_LCTRL, KeyCode::LeftControl},
       {SDLK_COMMA, SDL_SCANCODE_COMMA, KeyCode::Comma},
       {SDLK_5, SDL_SCANCODE_5, KeyCode::Digit5},
-      {SDLK_z, SDL_SCANCODE_Y, KeyCode::Z},  // a German layout: the symbol decides
+      {SDLK_z, SDL_SCANCODE_Y, KeyCode::Z},        // a German layout: the symbol decides
       {SDLK_UNKNOWN, SDL_SCANCODE_Q, KeyCode::Q},  // no symbol: the position decides
   };
   for (const Case& c : cases) {

@@ -1,8 +1,7 @@
 // Input timelines: reading the format, when events take effect, clicks, and the errors that
 // stop a run before it starts.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 
@@ -176,7 +175,8 @@ TEST(InputTimeline, ErrorsNameTheFileAndTheEntry) {
       {R"([{"t": 0, "touch": {"id": 1, "phase": "pressed", "x": 0, "y": 0}}])", "unknown touch phase \"pressed\""},
       {R"([{"t": 0, "touch": {"id": 1, "phase": "began", "x": 0}}])", "needs \"y\""},
       {R"([{"t": 0, "touch": {"id": -1, "phase": "began", "x": 0, "y": 0}}])", "\"id\": expected a finger number"},
-      {R"([{"t": 0, "touch": {"id": 1, "phase": "began", "x": 0, "y": 0, "z": 1}}])", "unknown field \"z\" in \"touch\""},
+      {R"([{"t": 0, "touch": {"id": 1, "phase": "began", "x": 0, "y": 0, "z": 1}}])",
+       "unknown field \"z\" in \"touch\""},
       // Touches are checked in time order, whatever the order of the file.
       {R"([{"t": 1, "touch": {"id": 1, "phase": "moved", "x": 0, "y": 0}},
            {"t": 2, "touch": {"id": 1, "phase": "began", "x": 0, "y": 0}}])",

@@ -1,15 +1,14 @@
-#include "engine/render/Mesh.h"
-
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <numbers>
 
 #include "engine/core/Log.h"
+#include "engine/render/Mesh.h"
 
 namespace sk {
 namespace {
@@ -258,7 +257,8 @@ TEST_F(ObjTest, MaterialLibrariesOutsideTheModelsFolderAreNotRead) {
   const std::filesystem::path outside = dir_.parent_path() / (dir_.filename().string() + "-outside.mtl");
   std::ofstream(outside) << "newmtl TopSecret\nKd 1 0 0\n";
   std::filesystem::create_symlink(outside, dir_ / "linked.mtl");
-  for (const std::string& library : {"../" + outside.filename().string(), outside.string(), std::string("linked.mtl")}) {
+  for (const std::string& library :
+       {"../" + outside.filename().string(), outside.string(), std::string("linked.mtl")}) {
     SCOPED_TRACE(library);
     LogCapture capture;
     std::string path = Write("m.obj", "mtllib " + library + "\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl TopSecret\nf 1 2 3\n");

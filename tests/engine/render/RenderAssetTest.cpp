@@ -1,5 +1,11 @@
 // Textures, images, materials, property blocks, globals and fonts: the CPU side that works
 // on every device.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
 #include "engine/render/Image.h"
@@ -8,12 +14,6 @@
 #include "engine/render/ShaderGlobals.h"
 #include "engine/render/Texture.h"
 #include "engine/render/device/Shader.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace sk {
 namespace {

@@ -1,6 +1,11 @@
 #pragma once
 // Shared pieces of the render component tests: an engine with a render system on the null
 // device, and objects with a mesh, a camera or a light made in one line.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
 #include "engine/core/VecMath.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -11,11 +16,6 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
 
 namespace sk::test {
 

@@ -1,7 +1,11 @@
 // Meshes, materials, particles and trails as components: shared and own copies, what the data
 // files describe, and how the effects age.
-#include "RenderComponentTestSupport.h"
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "RenderComponentTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/data/AssetPaths.h"
 #include "engine/data/Resources.h"
@@ -12,11 +16,6 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/Transform.h"
-
-#include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
 
 namespace sk {
 namespace {

@@ -1,8 +1,16 @@
 // The render test scene drawn by real OpenGL offscreen, through the scene loader and the
 // render system: the pixels must show lit meshes with the sun's shadows, the title text in
 // its rectangle and the half-filled gauges covering half of theirs.
-#include "RenderTestSupport.h"
+#include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+#include <optional>
+
+#include "RenderTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/data/AssetPaths.h"
 #include "engine/data/Resources.h"
@@ -16,16 +24,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
-
-#include <glm/gtc/matrix_transform.hpp>
-
-#include <algorithm>
-#include <cmath>
-#include <filesystem>
-#include <functional>
-#include <optional>
-
-#include <unistd.h>
 
 namespace sk {
 namespace {
@@ -87,7 +85,8 @@ class RenderSceneGLTest : public test::GLDeviceTest {
   Color Sample(Vec2 pixel) const {
     Color sum(0.0f);
     for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) sum += image_.GetPixel(static_cast<int>(pixel.x) + dx, static_cast<int>(pixel.y) + dy);
+      for (int dx = -1; dx <= 1; ++dx)
+        sum += image_.GetPixel(static_cast<int>(pixel.x) + dx, static_cast<int>(pixel.y) + dy);
     return sum / 9.0f;
   }
 
@@ -154,7 +153,8 @@ TEST_F(RenderSceneGLTest, MeshesAreLitAndTheSunCastsShadows) {
     blockers.push_back({glm::translate(Mat4(1.0f), -b.Center), b.Extents + Vec3(0.3f)});
   }
   std::vector<Vec4> interface;
-  for (const char* path : {"Canvas/Title", "Canvas/RadialGauge", "Canvas/Bar"}) interface.push_back(Rect(path)->ScreenRect());
+  for (const char* path : {"Canvas/Title", "Canvas/RadialGauge", "Canvas/Bar"})
+    interface.push_back(Rect(path)->ScreenRect());
   auto seen = [&](Vec3 ground, Vec2& pixel) {
     Vec3 screen = camera->WorldToScreenPoint(ground);
     pixel = Vec2(screen);
@@ -176,7 +176,8 @@ TEST_F(RenderSceneGLTest, MeshesAreLitAndTheSunCastsShadows) {
       if (!seen(ground, pixel)) continue;
       bool inCore = RayMeetsBox(ground, toSun, 50.0f, boxToLocal, Vec3(0.75f));
       bool blocked = false;
-      for (const auto& [toLocal, half] : blockers) blocked = blocked || RayMeetsBox(ground, toSun, 50.0f, toLocal, half);
+      for (const auto& [toLocal, half] : blockers)
+        blocked = blocked || RayMeetsBox(ground, toSun, 50.0f, toLocal, half);
       float fromBox = glm::length(Vec2(dx, dz));
       if (inCore && (!shadowed || fromBox < glm::length(Vec2(shadowed->first - center)))) shadowed = {{ground, pixel}};
       if (!blocked && fromBox > 1.5f && fromBox < 4.0f && !sunlit) sunlit = {{ground, pixel}};
@@ -232,7 +233,8 @@ TEST_F(RenderSceneGLTest, HalfFilledImagesCoverHalfTheirRectangles) {
 }
 
 TEST_F(RenderSceneGLTest, ScreenshotWritesThePicture) {
-  std::filesystem::path path = std::filesystem::temp_directory_path() / ("sk-render-test-" + std::to_string(::getpid()) + ".png");
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("sk-render-test-" + std::to_string(::getpid()) + ".png");
   ASSERT_TRUE(render_->Screenshot(path.string()));
   std::string error;
   auto texture = Texture::LoadFromFile(path.string(), error);

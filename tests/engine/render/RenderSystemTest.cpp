@@ -1,13 +1,12 @@
 // The render system on the null device: what cameras see, their hooks and order, the frame
 // settings taken from the scene, and the shared values.
-#include "RenderComponentTestSupport.h"
+#include <cmath>
 
+#include "RenderComponentTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/ShaderGlobalsSetter.h"
 #include "engine/scene/Transform.h"
-
-#include <cmath>
 
 namespace sk {
 namespace {
@@ -81,7 +80,8 @@ TEST_F(RenderSystemTest, CameraCullsWithTheFieldOfViewOfPreCullAndDrawsWithThatO
   auto* hooks = camera->GetGameObject().AddComponent<WideCulling>();
   hooks->Calls = &calls;
   // 60 degrees off the axis: outside a 40 degree view, inside a 170 degree one.
-  MeshRenderer* aside = MakeBox("Aside", Vec3(10.0f * std::sin(glm::radians(60.0f)), 1, 10.0f * std::cos(glm::radians(60.0f))));
+  MeshRenderer* aside =
+      MakeBox("Aside", Vec3(10.0f * std::sin(glm::radians(60.0f)), 1, 10.0f * std::cos(glm::radians(60.0f))));
   Frame();
   EXPECT_EQ(calls, (std::vector<std::string>{"PreCull", "PreRender"}));
   EXPECT_TRUE(aside->IsVisible());
@@ -147,7 +147,8 @@ TEST_F(RenderSystemTest, ScreenRaysAndScreenPointsAreInverse) {
     EXPECT_NEAR(again.z, 12.0f, 1e-3f);
   }
   // The centre of the screen looks straight ahead.
-  EXPECT_NEAR(glm::dot(camera->ScreenToWorldRay(Vec2(320, 180)).Direction, camera->GetTransform().Forward()), 1.0f, 1e-5f);
+  EXPECT_NEAR(glm::dot(camera->ScreenToWorldRay(Vec2(320, 180)).Direction, camera->GetTransform().Forward()), 1.0f,
+              1e-5f);
   // Behind the camera the depth is negative.
   EXPECT_LT(camera->WorldToScreenPoint(camera->GetTransform().Position() - camera->GetTransform().Forward()).z, 0.0f);
 }

@@ -1,13 +1,13 @@
 #pragma once
 // Shared pieces of the render tests: a small offscreen window with a GL device, and a camera
 // aimed at a point.
-#include "engine/render/device/GLRenderDevice.h"
-#include "engine/render/device/Window.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+
+#include "engine/render/device/GLRenderDevice.h"
+#include "engine/render/device/Window.h"
 
 namespace sk::test {
 

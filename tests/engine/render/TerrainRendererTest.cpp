@@ -1,6 +1,5 @@
 // The terrain drawn from its height field, coloured by its painted layers.
 #include "RenderComponentTestSupport.h"
-
 #include "engine/render/TerrainRenderer.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/Transform.h"

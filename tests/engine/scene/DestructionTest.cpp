@@ -83,11 +83,10 @@ TEST_F(Destruction, DestroyingAParentDestroysItsChildren) {
   sk::GameObject::Destroy(&parent->GetGameObject());
   engine.Frame(Step);
   // The frame still ran for all; then every OnDisable of the tree before any OnDestroy.
-  std::vector<std::string> expected = {"P.FixedUpdate", "C.FixedUpdate", "G.FixedUpdate", "Other.FixedUpdate",
-                                       "P.Update",      "C.Update",      "G.Update",      "Other.Update",
-                                       "P.LateUpdate",  "C.LateUpdate",  "G.LateUpdate",  "Other.LateUpdate",
-                                       "P.OnDisable",   "C.OnDisable",   "G.OnDisable",   "P.OnDestroy",
-                                       "C.OnDestroy",   "G.OnDestroy"};
+  std::vector<std::string> expected = {
+      "P.FixedUpdate", "C.FixedUpdate", "G.FixedUpdate", "Other.FixedUpdate", "P.Update",     "C.Update",
+      "G.Update",      "Other.Update",  "P.LateUpdate",  "C.LateUpdate",      "G.LateUpdate", "Other.LateUpdate",
+      "P.OnDisable",   "C.OnDisable",   "G.OnDisable",   "P.OnDestroy",       "C.OnDestroy",  "G.OnDestroy"};
   EXPECT_EQ(Journal::Lines(), expected);
   for (auto& ref : refs) EXPECT_FALSE(ref);
   EXPECT_EQ(engine.ActiveScene().ObjectCount(), 1u);

@@ -121,22 +121,16 @@ TEST(FrameOrder, TwoFramesOfTwoPhysicsStepsRunEveryMomentInItsPlace) {
       // creation
       "A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable", "C.Awake", "C.OnEnable",
       // frame 1: Starts, then two physics steps
-      "Module.OnFrameBegin", "A.Start", "B.Start", "C.Start",
-      "A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate", "Module.OnFixedStep", "A.WaitForFixedUpdate#1",
-      "A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate", "Module.OnFixedStep", "A.WaitForFixedUpdate#2",
-      "A.Update", "B.Update", "C.Update",
-      "A.LateUpdate", "B.LateUpdate", "C.LateUpdate",
-      "Module.OnRender", "A.WaitForEndOfFrame#1", "Module.OnFrameEnd",
+      "Module.OnFrameBegin", "A.Start", "B.Start", "C.Start", "A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate",
+      "Module.OnFixedStep", "A.WaitForFixedUpdate#1", "A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate",
+      "Module.OnFixedStep", "A.WaitForFixedUpdate#2", "A.Update", "B.Update", "C.Update", "A.LateUpdate",
+      "B.LateUpdate", "C.LateUpdate", "Module.OnRender", "A.WaitForEndOfFrame#1", "Module.OnFrameEnd",
       // frame 2
-      "Module.OnFrameBegin",
-      "A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate", "Module.OnFixedStep",
-      "A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate", "Module.OnFixedStep",
-      "A.Update", "B.Update", "B.Destroy(C)", "C.Update",
+      "Module.OnFrameBegin", "A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate", "Module.OnFixedStep", "A.FixedUpdate",
+      "B.FixedUpdate", "C.FixedUpdate", "Module.OnFixedStep", "A.Update", "B.Update", "B.Destroy(C)", "C.Update",
       // due routines in the order they were started, the nested parent right after its child
-      "A.WaitForSeconds", "A.WaitForSecondsRealtime", "A.NextFrame", "A.WaitUntil", "A.Child ends",
-      "A.Nested resumes", "A.Invoke",
-      "A.LateUpdate", "B.LateUpdate", "C.LateUpdate",
-      "Module.OnRender", "A.WaitForEndOfFrame#2",
+      "A.WaitForSeconds", "A.WaitForSecondsRealtime", "A.NextFrame", "A.WaitUntil", "A.Child ends", "A.Nested resumes",
+      "A.Invoke", "A.LateUpdate", "B.LateUpdate", "C.LateUpdate", "Module.OnRender", "A.WaitForEndOfFrame#2",
       "C.OnDisable", "C.OnDestroy", "Module.OnFrameEnd"};
   // The nested routine's child runs at once when started, inside A.Start.
   std::vector<std::string> expectedWithChild = expected;

@@ -53,8 +53,8 @@ TEST_F(Lifecycle, ComponentsRunInCreationOrderInEveryPhase) {
   first->GetGameObject().AddComponent<RecorderComponent>()->Label = "Third";
   Journal::Clear();
   engine.Frame(Step);
-  EXPECT_EQ(Journal::With("First."), (std::vector<std::string>{"First.Start", "First.FixedUpdate", "First.Update",
-                                                                "First.LateUpdate"}));
+  EXPECT_EQ(Journal::With("First."),
+            (std::vector<std::string>{"First.Start", "First.FixedUpdate", "First.Update", "First.LateUpdate"}));
   for (const char* moment : {".Start", ".FixedUpdate", ".Update", ".LateUpdate"}) {
     std::vector<std::string> order;
     for (const auto& line : Journal::Lines())
@@ -74,9 +74,9 @@ TEST_F(Lifecycle, ComponentAddedDuringUpdateWaitsForTheNextFrame) {
   EXPECT_EQ(Journal::With("Late."),
             (std::vector<std::string>{"Late.Start", "Late.FixedUpdate", "Late.Update", "Late.LateUpdate"}));
   // The newcomer was created last, so it runs after the spawner in each phase.
-  EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{"Late.Start", "Spawner.FixedUpdate", "Late.FixedUpdate",
-                                                        "Spawner.Update", "Late.Update", "Spawner.LateUpdate",
-                                                        "Late.LateUpdate"}));
+  EXPECT_EQ(Journal::Lines(),
+            (std::vector<std::string>{"Late.Start", "Spawner.FixedUpdate", "Late.FixedUpdate", "Spawner.Update",
+                                      "Late.Update", "Spawner.LateUpdate", "Late.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, DisabledComponentGetsNoCallsAndReenablingResumesThem) {
@@ -91,16 +91,16 @@ TEST_F(Lifecycle, DisabledComponentGetsNoCallsAndReenablingResumesThem) {
 
   recorder->SetEnabled(true);
   engine.Frame(Step);
-  EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{"R1.OnEnable", "R1.Start", "R1.FixedUpdate", "R1.Update",
-                                                        "R1.LateUpdate"}));
+  EXPECT_EQ(Journal::Lines(),
+            (std::vector<std::string>{"R1.OnEnable", "R1.Start", "R1.FixedUpdate", "R1.Update", "R1.LateUpdate"}));
   // Off and on again within one frame: one OnDisable/OnEnable pair, no second Start, and no
   // double entry in the phase lists.
   Journal::Clear();
   recorder->SetEnabled(false);
   recorder->SetEnabled(true);
   engine.Frame(Step);
-  EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{"R1.OnDisable", "R1.OnEnable", "R1.FixedUpdate",
-                                                        "R1.Update", "R1.LateUpdate"}));
+  EXPECT_EQ(Journal::Lines(),
+            (std::vector<std::string>{"R1.OnDisable", "R1.OnEnable", "R1.FixedUpdate", "R1.Update", "R1.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, InactiveObjectGetsNoFrameCallsAndItsRoutinesStop) {

@@ -125,8 +125,8 @@ TEST_F(Lookup, DontDestroyOnLoadObjectsSurviveASceneReplacement) {
   EXPECT_EQ(engine.ActiveScene().Name(), "Next");
   EXPECT_EQ(engine.ActiveScene().ObjectCount(), 0u);
   EXPECT_EQ(Journal::With("Doomed."), (std::vector<std::string>{"Doomed.OnDisable", "Doomed.OnDestroy"}));
-  EXPECT_EQ(Journal::With("Keeper."), (std::vector<std::string>{"Keeper.FixedUpdate", "Keeper.Update",
-                                                                 "Keeper.LateUpdate"}));
+  EXPECT_EQ(Journal::With("Keeper."),
+            (std::vector<std::string>{"Keeper.FixedUpdate", "Keeper.Update", "Keeper.LateUpdate"}));
   EXPECT_EQ(Journal::With("KeeperChild.").size(), 3u);
 }
 

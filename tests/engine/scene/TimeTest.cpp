@@ -97,7 +97,7 @@ TEST_F(Clock, StallFeedsAtMostTheMaximumFrameTime) {
   EXPECT_EQ(time.UnscaledDeltaNanos, time.MaxDeltaNanos);
   EXPECT_EQ(time.FrameTimeNanos, time.MaxDeltaNanos);
   EXPECT_EQ(time.FixedSteps, time.MaxDeltaNanos / time.FixedStepNanos);  // 16 steps, not 250
-  EXPECT_FLOAT_EQ(time.RealtimeSinceStartup(), 5.0f);  // real time is not capped
+  EXPECT_FLOAT_EQ(time.RealtimeSinceStartup(), 5.0f);                    // real time is not capped
   // Negative frame times (a clock going back) count as nothing.
   engine.Frame(-1.0);
   EXPECT_EQ(time.FrameTimeNanos, time.MaxDeltaNanos);

@@ -37,8 +37,8 @@ TEST_F(Transforms, WorldPoseComesThroughTheParent) {
   // Points, directions and vectors, there and back.
   const sk::Vec3 local{1, 2, 3};
   EXPECT_TRUE(Near(parent->InverseTransformPoint(parent->TransformPoint(local)), local));
-  EXPECT_TRUE(Near(parent->TransformDirection({0, 0, 1}), {1, 0, 0}));   // rotation only
-  EXPECT_TRUE(Near(parent->TransformVector({0, 0, 1}), {2, 0, 0}));      // rotation and scale
+  EXPECT_TRUE(Near(parent->TransformDirection({0, 0, 1}), {1, 0, 0}));  // rotation only
+  EXPECT_TRUE(Near(parent->TransformVector({0, 0, 1}), {2, 0, 0}));     // rotation and scale
   EXPECT_TRUE(Near(parent->InverseTransformDirection({1, 0, 0}), {0, 0, 1}));
 
   // Setting a world pose on the child writes the local one that gives it.

@@ -1,5 +1,3 @@
-#include "engine/store/Store.h"
-
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -20,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/store/Store.h"
+
 namespace sk {
 namespace {
 
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 // A fresh folder under /tmp, removed with everything in it.
 class TempDir {
-public:
+ public:
   TempDir() {
     char pattern[] = "/tmp/skidline-store-XXXXXX";
     const char* made = mkdtemp(pattern);
@@ -53,7 +53,7 @@ public:
     return names;
   }
 
-private:
+ private:
   fs::path path_;
 };
 
@@ -68,7 +68,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 // A connection of its own, to look at the file the way another program would.
 class RawDb {
-public:
+ public:
   explicit RawDb(const std::string& path) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
       ADD_FAILURE() << "cannot open " << path << ": " << sqlite3_errmsg(db_);
@@ -100,7 +100,7 @@ public:
         << sql << ": " << sqlite3_errmsg(db_);
   }
 
-private:
+ private:
   sqlite3* db_ = nullptr;
 };
 
@@ -242,15 +242,8 @@ TEST(StoreTest, AWriteReplacesTheKindAndAllListsKindsInKeyOrder) {
 
 TEST(StoreTest, KeysAndTextsThatLookLikeSqlAreStoredLiterally) {
   const std::vector<std::string> keys = {
-      "'",
-      "\"",
-      "it's",
-      "'; DROP TABLE prefs; --",
-      "x', 'int', 1, NULL) ON CONFLICT DO NOTHING; --",
-      "?1",
-      ":key",
-      "%_*",
-      "key\nwith newline",
+      "'",  "\"",   "it's", "'; DROP TABLE prefs; --", "x', 'int', 1, NULL) ON CONFLICT DO NOTHING; --",
+      "?1", ":key", "%_*",  "key\nwith newline",
   };
   TempDir dir;
   const std::string path = dir.File("prefs.db");
@@ -270,10 +263,8 @@ TEST(StoreTest, KeysAndTextsThatLookLikeSqlAreStoredLiterally) {
     EXPECT_EQ(store.Prefs.GetString("text" + std::to_string(i)), keys[i]);
   }
   RawDb raw(path);
-  EXPECT_EQ(raw.Column("SELECT count(*) FROM prefs"),
-            std::vector<std::string>{std::to_string(2 * keys.size())});
-  EXPECT_EQ(raw.Column("SELECT kind FROM prefs WHERE key = 'it''s'"),
-            std::vector<std::string>{"int"});
+  EXPECT_EQ(raw.Column("SELECT count(*) FROM prefs"), std::vector<std::string>{std::to_string(2 * keys.size())});
+  EXPECT_EQ(raw.Column("SELECT kind FROM prefs WHERE key = 'it''s'"), std::vector<std::string>{"int"});
 }
 
 TEST(StoreTest, EachWriteIsCommittedToTheFileBeforeItReturns) {
@@ -286,10 +277,8 @@ TEST(StoreTest, EachWriteIsCommittedToTheFileBeforeItReturns) {
 
   // The store stays open: another connection sees the values only if they were committed.
   RawDb raw(path);
-  EXPECT_EQ(raw.Column("SELECT int_value FROM prefs WHERE key = 'Total_Coin'"),
-            std::vector<std::string>{"300"});
-  EXPECT_EQ(raw.Column("SELECT text_value FROM prefs WHERE key = 'AdsEnabled'"),
-            std::vector<std::string>{"No"});
+  EXPECT_EQ(raw.Column("SELECT int_value FROM prefs WHERE key = 'Total_Coin'"), std::vector<std::string>{"300"});
+  EXPECT_EQ(raw.Column("SELECT text_value FROM prefs WHERE key = 'AdsEnabled'"), std::vector<std::string>{"No"});
   EXPECT_EQ(raw.Column("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
 }
 
@@ -391,9 +380,10 @@ TEST(StoreTest, ABadFileIsMovedAsideWithATimestampAndAnEmptyStoreStarts) {
       {"binary noise", std::string(8192, '\x5a')},
       {"header then noise", header + std::string(4096, '\x01')},
       {"damaged pages", DamagedStoreBytes(dir)},
-      {"table of the same name", ForeignDatabaseBytes(dir, "CREATE TABLE prefs (name TEXT, "
-                                                           "score REAL); INSERT INTO prefs "
-                                                           "VALUES ('x', 1.5)")},
+      {"table of the same name", ForeignDatabaseBytes(dir,
+                                                      "CREATE TABLE prefs (name TEXT, "
+                                                      "score REAL); INSERT INTO prefs "
+                                                      "VALUES ('x', 1.5)")},
       {"other tables only", ForeignDatabaseBytes(dir, "CREATE TABLE laps (t REAL)")},
   };
 
@@ -515,7 +505,7 @@ TEST(StoreTest, AStoreThatCannotBeMadeFallsBackToMemoryAndKeepsWorking) {
 
 // Sets or clears an environment variable for the life of the object.
 class ScopedEnv {
-public:
+ public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) {
       old_ = old;
@@ -536,7 +526,7 @@ public:
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+ private:
   const char* name_;
   std::optional<std::string> old_;
 };
@@ -625,8 +615,8 @@ std::vector<int32_t> WriteUntilKilled(const std::string& path, int32_t first, in
   };
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (static_cast<int>(reported.size()) < killAfter &&
-         std::chrono::steady_clock::now() < deadline && readSome(1000)) {
+  while (static_cast<int>(reported.size()) < killAfter && std::chrono::steady_clock::now() < deadline &&
+         readSome(1000)) {
   }
   kill(child, SIGKILL);
   // Reports still in the pipe were made before the kill: they count as well.

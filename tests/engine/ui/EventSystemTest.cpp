@@ -1,7 +1,6 @@
 // Pointers on the user interface: clicks, presses of several fingers at once, enter and exit,
 // what lies on top, drags, scripted clicks by path, and the input module driving it all.
 #include "UITestSupport.h"
-
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Slider.h"
@@ -242,7 +241,9 @@ class DragRecorder : public Component, public PointerHandler {
   std::vector<std::string> Heard;
   bool WantsDrag() const override { return true; }
   void HandleBeginDrag(const PointerEvent&) override { Heard.push_back("begin"); }
-  void HandleDrag(const PointerEvent& e) override { Heard.push_back("drag " + std::to_string(static_cast<int>(e.Delta.x))); }
+  void HandleDrag(const PointerEvent& e) override {
+    Heard.push_back("drag " + std::to_string(static_cast<int>(e.Delta.x)));
+  }
   void HandleEndDrag(const PointerEvent&) override { Heard.push_back("end"); }
 };
 

@@ -1,8 +1,8 @@
 // Layout of UI rectangles: anchors, pivots and positions at the reference resolution and
 // scaled to other screens, nesting, turning, and the canvas scale.
-#include "UITestSupport.h"
-
 #include <cmath>
+
+#include "UITestSupport.h"
 
 namespace sk {
 namespace {
@@ -45,7 +45,8 @@ class RectLayoutTest : public test::UITest {
 TEST_F(RectLayoutTest, AnchorsGiveTheRectAtTheReferenceResolutionAndScaledOnA720pScreen) {
   std::vector<RectTransform*> rects;
   for (const LayoutCase& c : LayoutCases) rects.push_back(Place(c));
-  for (size_t i = 0; i < rects.size(); ++i) ExpectRect(rects[i]->ScreenRect(), LayoutCases[i].Expected, LayoutCases[i].Name);
+  for (size_t i = 0; i < rects.size(); ++i)
+    ExpectRect(rects[i]->ScreenRect(), LayoutCases[i].Expected, LayoutCases[i].Name);
 
   // The same layout on a 1280×720 screen: everything two thirds the size and position.
   Device().Resize(1280, 720);

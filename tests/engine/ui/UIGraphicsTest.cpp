@@ -1,10 +1,9 @@
 // What the interface draws: filled images, text lines, tints by state, and the canvas's quads
 // reaching the render device after the cameras.
-#include "UITestSupport.h"
-
-#include "engine/render/Camera.h"
-
 #include <cmath>
+
+#include "UITestSupport.h"
+#include "engine/render/Camera.h"
 
 namespace sk {
 namespace {
@@ -179,7 +178,7 @@ TEST_F(UIGraphicsTest, WorldSpaceCanvasesFollowTheMainCamera) {
   sign->GetTransform().SetLocalScale(Vec3(0.01f));  // 1 unit = 1 cm
   auto* signCanvas = sign->AddComponent<Canvas>();
   signCanvas->RenderMode = CanvasRenderMode::WorldSpace;
-  sign->AddComponent<RectTransform>()->SizeDelta = Vec2(200, 100);  // 2 m × 1 m
+  sign->AddComponent<RectTransform>()->SizeDelta = Vec2(200, 100);         // 2 m × 1 m
   GameObject* panel = GameObject::Create("Panel", &sign->GetTransform());  // fills the sign
   panel->AddComponent<UIImage>();
   Vec4 rect = RectTransform::PlacementOf(*panel).ScreenBounds();

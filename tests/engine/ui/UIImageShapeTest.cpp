@@ -1,11 +1,10 @@
 // Images drawn as shapes: the ellipse and ring masks, the nine-cell rounded rectangle with its
 // corners kept round, fills cutting every shape, and the shapes as real OpenGL draws them.
-#include "UITestSupport.h"
+#include <cmath>
 
 #include "../render/RenderTestSupport.h"
+#include "UITestSupport.h"
 #include "engine/render/Image.h"
-
-#include <cmath>
 
 namespace sk {
 namespace {
@@ -45,9 +44,9 @@ TEST_F(UIImageShapeTest, MasksCoverTheEllipseAndTheRingAndAreShared) {
     const char* Name;
     ImageShape Shape;
     float Thickness;
-    float Share;         // of the square
-    float CentreAlpha;   // at the middle of the mask
-    float OnRingAlpha;   // halfway between the outline's edges, on the horizontal axis
+    float Share;        // of the square
+    float CentreAlpha;  // at the middle of the mask
+    float OnRingAlpha;  // halfway between the outline's edges, on the horizontal axis
   };
   const Case cases[] = {
       {"ellipse", ImageShape::Ellipse, 0.2f, pi / 4.0f, 1.0f, 1.0f},
@@ -114,7 +113,7 @@ TEST_F(UIImageShapeTest, RoundedRectanglesKeepRoundCornersOfTheirRadius) {
     const char* Name;
     Vec4 Box;
     float Radius;
-    float Corner;   // the radius drawn
+    float Corner;  // the radius drawn
     size_t Cells;
   };
   const Case cases[] = {

@@ -2,6 +2,11 @@
 // Shared pieces of the UI tests: an engine with a null-device render system of a chosen
 // size and an event system, and a screen-space canvas with elements placed in pixels of the
 // 1920×1080 reference (y down, as they appear on the screen).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
 #include "engine/render/RenderSystem.h"
 #include "engine/render/device/NullRenderDevice.h"
 #include "engine/scene/Engine.h"
@@ -14,11 +19,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
 
 namespace sk::test {
 

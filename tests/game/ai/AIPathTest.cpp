@@ -124,9 +124,9 @@ TEST_F(AIPathTest, ZonesAndLimitsInterpolateBetweenTheWaypointsAroundThePoint) {
   struct Case {
     float Distance, Left, Right, Limit;
   } cases[] = {
-      {5, 2, 3, 15},     // halfway along the first leg: limits 10 and 20
-      {25, 6, 7, 35},    // halfway along the third leg
-      {35, 4, 5, 25},    // the closing leg runs from the last waypoint (7, 8, 40) to the first (1, 2, 10)
+      {5, 2, 3, 15},   // halfway along the first leg: limits 10 and 20
+      {25, 6, 7, 35},  // halfway along the third leg
+      {35, 4, 5, 25},  // the closing leg runs from the last waypoint (7, 8, 40) to the first (1, 2, 10)
       {37.5, 2.5, 3.5, 17.5},
   };
   for (const Case& c : cases) {

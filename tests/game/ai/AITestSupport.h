@@ -50,7 +50,8 @@ inline std::vector<WaypointSpec> Line(sk::Vec3 from, sk::Vec3 to, float spacing,
 // loader reads a description built on its own (not through a template).
 inline void RootReferences(sk::Json& value, const std::string& root) {
   if (value.is_object()) {
-    if (auto ref = value.find("ref"); ref != value.end() && ref->is_string()) *ref = root + "/" + ref->get<std::string>();
+    if (auto ref = value.find("ref"); ref != value.end() && ref->is_string())
+      *ref = root + "/" + ref->get<std::string>();
     for (auto& member : value) RootReferences(member, root);
   } else if (value.is_array()) {
     for (auto& item : value) RootReferences(item, root);

@@ -23,7 +23,8 @@ TEST(BaseAIControlTest, VerticalSplitsIntoThePedalsAndReadsBackTheirMagnitude) {
   auto* driver = sk::GameObject::Create("Driver")->AddComponent<BaseAIControl>();
   struct Case {
     float Written, Acceleration, BrakeReverse, Read;
-  } cases[] = {{-0.4f, 0.0f, 0.4f, 0.4f}, {0.7f, 0.7f, 0.0f, 0.7f}, {0.0f, 0.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 1.0f, 1.0f}};
+  } cases[] = {
+      {-0.4f, 0.0f, 0.4f, 0.4f}, {0.7f, 0.7f, 0.0f, 0.7f}, {0.0f, 0.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 1.0f, 1.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Written);
     driver->SetVertical(c.Written);
@@ -128,7 +129,8 @@ TEST(AIDriverSetUpTest, PathAndSettingsComeFromTheDriverThenThePathOrTheDriverSt
       {"a broken path is passed over", Kind::Race, PathSource::BrokenAuthoredWithFirst, true, false, true, nullptr},
       {"no path anywhere", Kind::Race, PathSource::None, true, false, false, "AIPath not found"},
       {"no settings anywhere", Kind::Race, PathSource::Authored, false, false, false, "AIConfig not found"},
-      {"base driver without settings carries on", Kind::Base, PathSource::None, false, false, true, "AIConfig not found"},
+      {"base driver without settings carries on", Kind::Base, PathSource::None, false, false, true,
+       "AIConfig not found"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -41,11 +41,10 @@ TEST(PositioningAIControlTest, TheStartProgressIsTheNearestRoutePointOnTheHalfMe
     Vec3 Car;
     float Progress;
   } cases[] = {
-      {{30, 0, 0}, 30.0f},    // 30 m along the 100 m loop, not 0
-      {{12.3f, 0, 0}, 12.5f}, {{12.2f, 0, 0}, 12.0f},
-      {{25, 0, -3}, 25.0f},   // beside the route
-      {{20, 0, 10}, 70.0f},   // on the way back
-      {{0, 0, 0}, 0.0f},      // the start and the end of the loop are one point: the earlier wins
+      {{30, 0, 0}, 30.0f},                                                   // 30 m along the 100 m loop, not 0
+      {{12.3f, 0, 0}, 12.5f}, {{12.2f, 0, 0}, 12.0f}, {{25, 0, -3}, 25.0f},  // beside the route
+      {{20, 0, 10}, 70.0f},                                                  // on the way back
+      {{0, 0, 0}, 0.0f},  // the start and the end of the loop are one point: the earlier wins
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Car.x << ", " << c.Car.z);

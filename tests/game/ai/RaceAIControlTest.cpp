@@ -30,8 +30,8 @@ struct FloatingRace {
   Vec3 AlongMainRay(int i, float d) const {
     const ::RaceAIConfig& race = *driver->RaceAIConfig;
     const Vec3 origin = driver->MainHitPoints[i];
-    const Vec3 local = sk::VecMath::Normalize(
-        Vec3(-origin.x * race.OffsetForMainHitDirections, 0.0f, race.ObstacleHitDistance));
+    const Vec3 local =
+        sk::VecMath::Normalize(Vec3(-origin.x * race.OffsetForMainHitDirections, 0.0f, race.ObstacleHitDistance));
     const sk::Transform& transform = car->GetTransform();
     return transform.TransformPoint(origin) + transform.TransformDirection(local) * d;
   }
@@ -58,8 +58,8 @@ TEST(RaceAIControlTest, TheBendAheadAndTheSpeedSetThePedal) {
   struct Case {
     float Bearing, Speed, Limit, Target;  // target: the smaller of the limit and the wish
   } cases[] = {
-      {0, 15, 20, 20}, {15, 15, 20, 13}, {-15, 15, 20, 13}, {30, 15, 20, 6},  {45, 15, 20, 13},
-      {60, 15, 20, 20}, {90, 15, 20, 20}, {0, 20, 20, 20},  {0, 25, 20, 20},  {0, 50, 20, 20},
+      {0, 15, 20, 20},  {15, 15, 20, 13}, {-15, 15, 20, 13}, {30, 15, 20, 6}, {45, 15, 20, 13},
+      {60, 15, 20, 20}, {90, 15, 20, 20}, {0, 20, 20, 20},   {0, 25, 20, 20}, {0, 50, 20, 20},
       {0, 0, 20, 20},   {0, 0, 0, 0},     {0, 50, 100, 80},  // MaxSpeed 80 caps the wish
   };
   for (const Case& c : cases) {
@@ -68,8 +68,7 @@ TEST(RaceAIControlTest, TheBendAheadAndTheSpeedSetThePedal) {
     race.Speed(c.Speed);
     race.scene.Steps(1);
     EXPECT_NEAR(race.driver->ProgressDistance, 50.0f, 1e-4f);
-    const float pedal =
-        c.Speed > 0 ? std::clamp(c.Target / c.Speed - 1.0f, -1.0f, 1.0f) : (c.Target > 0 ? 1.0f : 0.0f);
+    const float pedal = c.Speed > 0 ? std::clamp(c.Target / c.Speed - 1.0f, -1.0f, 1.0f) : (c.Target > 0 ? 1.0f : 0.0f);
     EXPECT_NEAR(race.driver->Acceleration() - race.driver->BrakeReverse(), pedal, 1e-4f);
     EXPECT_FALSE(race.driver->HandBrake());
   }
@@ -95,14 +94,15 @@ TEST(RaceAIControlTest, ACarAheadHoldsTheDriverBackByItsSpeedAndDistance) {
     const Vec3 velocity(0, 0, 5);
     const Vec3 leftHit = race.AlongMainRay(0, c.Gap);
     const Vec3 centre(0.0f, leftHit.y, leftHit.z + 1.0f);
-    sk::GameObject* ahead = race.scene.Box("CarAhead", centre, Vec3(4.0f, 1.5f, 2.0f), aitest::ObstacleLayer, &velocity);
+    sk::GameObject* ahead =
+        race.scene.Box("CarAhead", centre, Vec3(4.0f, 1.5f, 2.0f), aitest::ObstacleLayer, &velocity);
     race.CastNext();
     race.scene.Steps(1);  // cast
     ASSERT_TRUE(race.driver->AheadRB);
     EXPECT_EQ(race.driver->AheadRB.Get(), ahead->GetComponent<sk::Rigidbody>());
     const float gap = race.driver->DistanceToAheadCollider;
     EXPECT_NEAR(gap, c.Gap < 2 ? gap : c.Gap, 0.02f);  // the centre ray sees a near car first
-    race.scene.Steps(1);  // driven with it
+    race.scene.Steps(1);                               // driven with it
     const float v = race.car->CurrentSpeed();
     EXPECT_NEAR(v, 15.0f, 0.01f);
     EXPECT_NEAR(race.driver->Acceleration() - race.driver->BrakeReverse(), c.Wish / v - 1.0f, 2e-3f);
@@ -140,7 +140,7 @@ TEST(RaceAIControlTest, ObstaclesAheadMoveTheOffsetToTheFreeSide) {
     if (c.Posts & Right) race.Post("RightPost", 1, c.RightDistance);
     if (c.Posts & Centre) race.Post("CentrePost", 2, 3.0f);
     race.CastNext();
-    race.scene.Steps(1);  // cast
+    race.scene.Steps(1);   // cast
     race.scene.Steps(25);  // 0.5 s of moving
     float rate = 0.2f * 3.0f;
     if (c.Body) {

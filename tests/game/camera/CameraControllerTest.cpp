@@ -53,7 +53,8 @@ TEST_P(CameraViewCycleTest, RestoresTheSavedViewAndTheNextViewCommandSoftMovesTo
   const std::string key = "CameraIndex" + std::to_string(c.PlayerIndex);
   if (c.Stored) sk::Store::Default().SetInt(key, *c.Stored);
   scene.MakeCar();
-  scene.MakeRig(RigJson(c.Views, [](int, sk::Json&) {}, [&](sk::Json& rig) { rig["PlayerIndex"] = c.PlayerIndex; }));
+  scene.MakeRig(RigJson(
+      c.Views, [](int, sk::Json&) {}, [&](sk::Json& rig) { rig["PlayerIndex"] = c.PlayerIndex; }));
   scene.Seconds(0.5);
 
   // The sports car is smaller than the views' smallest size: their min poses.
@@ -80,13 +81,12 @@ TEST_P(CameraViewCycleTest, RestoresTheSavedViewAndTheNextViewCommandSoftMovesTo
   EXPECT_NEAR(YawOf(scene.Arm().LocalRotation()), 0.0f, 0.2f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Views, CameraViewCycleTest,
-    ::testing::Values(CycleCase{"OneViewStaysOnIt", 1, 0, std::nullopt, 0, 0},
-                      CycleCase{"ThreeViewsFromTheLastToTheFirst", 3, 0, 2, 2, 0},
-                      CycleCase{"ASavedViewBeyondTheListFallsBackToTheFirst", 3, 0, 7, 0, 1},
-                      CycleCase{"TheKeyEndsInThePlayerIndex", 3, 2, 1, 1, 2}),
-    [](const ::testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.Label); });
+INSTANTIATE_TEST_SUITE_P(Views, CameraViewCycleTest,
+                         ::testing::Values(CycleCase{"OneViewStaysOnIt", 1, 0, std::nullopt, 0, 0},
+                                           CycleCase{"ThreeViewsFromTheLastToTheFirst", 3, 0, 2, 2, 0},
+                                           CycleCase{"ASavedViewBeyondTheListFallsBackToTheFirst", 3, 0, 7, 0, 1},
+                                           CycleCase{"TheKeyEndsInThePlayerIndex", 3, 2, 1, 1, 2}),
+                         [](const ::testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.Label); });
 
 TEST_F(CameraControllerTest, HitchingATrailerAddsItsSizeAndSoftMovesToTheLargerPose) {
   // The pickup with the trailer's hitch trigger at its tow ball.
@@ -96,10 +96,13 @@ TEST_F(CameraControllerTest, HitchingATrailerAddsItsSizeAndSoftMovesToTheLargerP
       "trailer");
   ASSERT_NE(trailerObject, nullptr);
   auto* trailer = trailerObject->GetComponent<TrailerController>();
-  scene.MakeRig(RigJson(1, [](int, sk::Json& view) {
-    view["MinTargetVehicleSize"] = 5;
-    view["MaxTargetVehicleSize"] = 15;
-  }, [](sk::Json&) {}));
+  scene.MakeRig(RigJson(
+      1,
+      [](int, sk::Json& view) {
+        view["MinTargetVehicleSize"] = 5;
+        view["MaxTargetVehicleSize"] = 15;
+      },
+      [](sk::Json&) {}));
   scene.Seconds(0.5);
   ASSERT_TRUE(car->CanConnectTrailer());
 
@@ -166,7 +169,8 @@ TEST_F(CameraControllerTest, ACarNotDrivenByThePlayerInputChangesViewOnlyByTheTo
 
 TEST_F(CameraControllerTest, TheGForceOffsetPullsBackUnderThrottlePushesForwardUnderBrakesAndNeverAddsUp) {
   scene.MakeCar();
-  scene.MakeRig(RigJson(1, [](int, sk::Json& view) { view["EnableGForceOffset"] = true; }, [](sk::Json&) {}));
+  scene.MakeRig(RigJson(
+      1, [](int, sk::Json& view) { view["EnableGForceOffset"] = true; }, [](sk::Json&) {}));
   scene.Seconds(2.0);
   const float viewZ = TestView(0).MinPosition.z;
   // The offset of every frame is the filtered speed change of that frame times its factor
@@ -237,13 +241,12 @@ TEST_P(CameraDragCaseTest, MovesTheTargetsByThePixelsDraggedWithinThePitchLimits
   EXPECT_NEAR(PitchOf(scene.Pitch().LocalRotation()), c.Pitch, 0.1f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drags, CameraDragCaseTest,
-    ::testing::Values(DragCase{"NinetyPixelsRightTurnNinetyDegrees", {90.0f, 0.0f}, 90.0f, 0.0f},
-                      DragCase{"TenPixelsUpTiltTheViewUp", {0.0f, -10.0f}, 0.0f, -10.0f},
-                      DragCase{"FarUpStopsAtTheLowestPitch", {0.0f, -40.0f}, 0.0f, -15.0f},
-                      DragCase{"FarDownStopsAtTheHighestPitch", {-20.0f, 60.0f}, -20.0f, 40.0f}),
-    [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.Label); });
+INSTANTIATE_TEST_SUITE_P(Drags, CameraDragCaseTest,
+                         ::testing::Values(DragCase{"NinetyPixelsRightTurnNinetyDegrees", {90.0f, 0.0f}, 90.0f, 0.0f},
+                                           DragCase{"TenPixelsUpTiltTheViewUp", {0.0f, -10.0f}, 0.0f, -10.0f},
+                                           DragCase{"FarUpStopsAtTheLowestPitch", {0.0f, -40.0f}, 0.0f, -15.0f},
+                                           DragCase{"FarDownStopsAtTheHighestPitch", {-20.0f, 60.0f}, -20.0f, 40.0f}),
+                         [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.Label); });
 
 TEST_F(CameraDragTest, ADragFromTheAutomaticViewStartsLevelAndOneOfAHeldViewKeepsItsPitch) {
   scene.Camera->TargetVerticalRotation = 12.0f;  // the automatic view looks down a slope
@@ -258,7 +261,8 @@ TEST_F(CameraDragTest, ADragFromTheAutomaticViewStartsLevelAndOneOfAHeldViewKeep
 TEST_F(CameraControllerTest, AViewWithoutRotationKeepsTheWorldYawEvenAfterADragHeldInTheViewBefore) {
   scene.input.SetMousePosition({640.0f, 360.0f});
   scene.MakeCar("templates/cars/SportsCar.json", Vec3(0.0f, 0.05f, 0.0f), 30.0f);
-  scene.MakeRig(RigJson(2, [](int i, sk::Json& view) { view["EnableRotation"] = i == 0; }, [](sk::Json&) {}));
+  scene.MakeRig(RigJson(
+      2, [](int i, sk::Json& view) { view["EnableRotation"] = i == 0; }, [](sk::Json&) {}));
   scene.Seconds(1.0);
   scene.input.SetMouseButton(0, true);
   scene.Frames(1);
@@ -353,10 +357,12 @@ TEST_P(CameraSpeedTest, ShakesByTheSpeedShareAndTheWindRises) {
   scene.world.SetGravity(Vec3(0.0f));
   scene.MakeCar("templates/cars/SportsCar.json", Vec3(0.0f, 20.0f, 0.0f));
   sk::Json rig = RigJson(1);
-  rig["children"].push_back(
-      {{"name", "Wind"},
-       {"components",
-        {{{"type", "AudioSource"}, {"Clip", {{"asset", "tone:noise:500:2"}}}, {"Loop", true}, {"PlayOnAwake", false}}}}});
+  rig["children"].push_back({{"name", "Wind"},
+                             {"components",
+                              {{{"type", "AudioSource"},
+                                {"Clip", {{"asset", "tone:noise:500:2"}}},
+                                {"Loop", true},
+                                {"PlayOnAwake", false}}}}});
   rig["components"][0]["SpeedWindSource"] = {{"ref", "CameraRig/Wind"}, {"component", "AudioSource"}};
   scene.MakeRig(rig);
   sk::Rigidbody* body = scene.Car->RB();
@@ -401,7 +407,7 @@ TEST_P(CameraSpeedTest, ShakesByTheSpeedShareAndTheWindRises) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, CameraSpeedTest,
-                         ::testing::Values(SpeedCase{10.0f, 0.0f, 0.0f},     // below 15 m/s
+                         ::testing::Values(SpeedCase{10.0f, 0.0f, 0.0f},      // below 15 m/s
                                            SpeedCase{37.5f, 0.5f, 0.21875f},  // half way to 60
                                            SpeedCase{70.0f, 1.0f, 0.625f}));  // beyond 60
 
@@ -481,7 +487,8 @@ TEST_F(CameraControllerTest, WhilePausedThePivotStaysAndFollowsOnceTimeRuns) {
 TEST_F(CameraControllerTest, TheTargetPointLeadsByTheVelocityAndIsWorkedOutOncePerFrame) {
   scene.world.SetGravity(Vec3(0.0f));
   scene.MakeCar("templates/cars/SportsCar.json", Vec3(0.0f, 20.0f, 0.0f));
-  scene.MakeRig(RigJson(1, [](int, sk::Json& view) { view["VelocityMultiplier"] = 0.5; }, [](sk::Json&) {}));
+  scene.MakeRig(RigJson(
+      1, [](int, sk::Json& view) { view["VelocityMultiplier"] = 0.5; }, [](sk::Json&) {}));
   scene.Car->RB()->SetVelocity(Vec3(0.0f, 0.0f, 10.0f));
   scene.Frames(3);
   auto expected = [&] {

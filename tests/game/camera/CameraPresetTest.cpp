@@ -52,7 +52,7 @@ TEST_P(CameraPresetSizeTest, BlendsTheTwoPosesBySize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CameraPresetSizeTest,
-                         ::testing::Values(SizeCase{3.0f, 0.0f},     // below the smallest: the min pose
+                         ::testing::Values(SizeCase{3.0f, 0.0f},  // below the smallest: the min pose
                                            SizeCase{5.0f, 0.0f}, SizeCase{22.5f, 0.5f},  // midway
                                            SizeCase{40.0f, 1.0f},
                                            SizeCase{50.0f, 1.0f}));  // beyond the largest: the max pose

@@ -57,8 +57,10 @@ sk::Json RigJson(int views, EditView editView, EditRig editRig) {
   for (int i = 0; i < views; ++i) {
     const ViewPoses poses = TestView(i);
     const std::string min = "View" + std::to_string(i) + "Min", max = "View" + std::to_string(i) + "Max";
-    pitchChildren.push_back({{"name", min}, {"position", Vec(poses.MinPosition)}, {"rotation", {poses.MinPitch, 0, 0}}});
-    pitchChildren.push_back({{"name", max}, {"position", Vec(poses.MaxPosition)}, {"rotation", {poses.MaxPitch, 0, 0}}});
+    pitchChildren.push_back(
+        {{"name", min}, {"position", Vec(poses.MinPosition)}, {"rotation", {poses.MinPitch, 0, 0}}});
+    pitchChildren.push_back(
+        {{"name", max}, {"position", Vec(poses.MaxPosition)}, {"rotation", {poses.MaxPitch, 0, 0}}});
     sk::Json preset = {{"PresetName", "View " + std::to_string(i)},
                        {"MinCameraLocalPosition", {{"ref", pitch + min}}},
                        {"MaxCameraLocalPosition", {{"ref", pitch + max}}},
@@ -77,12 +79,12 @@ sk::Json RigJson(int views, EditView editView, EditRig editRig) {
   editRig(controller);
   sk::Json pitchPivot = {{"name", "Pitch"}, {"children", pitchChildren}};
   sk::Json yawPivot = {{"name", "Yaw"}, {"children", sk::Json::array({pitchPivot})}};
-  return {{"name", "CameraRig"},
-          {"components", sk::Json::array({controller})},
-          {"children", sk::Json::array({yawPivot})}};
+  return {
+      {"name", "CameraRig"}, {"components", sk::Json::array({controller})}, {"children", sk::Json::array({yawPivot})}};
 }
 inline sk::Json RigJson(int views) {
-  return RigJson(views, [](int, sk::Json&) {}, [](sk::Json&) {});
+  return RigJson(
+      views, [](int, sk::Json&) {}, [](sk::Json&) {});
 }
 
 class CameraScene {

@@ -97,10 +97,9 @@ TEST_P(TrackCarTest, TheSavedCarIsDrivenFromTheStartAndTheOtherIsSwitchedOff) {
   EXPECT_FALSE(controller->TimeScaleText->GetGameObject().ActiveSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(GameController, TrackCarTest, ::testing::Values(std::nullopt, 1, 3),
-                         [](const auto& info) {
-                           return info.param ? "Saved" + std::to_string(*info.param) : std::string("NeverSaved");
-                         });
+INSTANTIATE_TEST_SUITE_P(GameController, TrackCarTest, ::testing::Values(std::nullopt, 1, 3), [](const auto& info) {
+  return info.param ? "Saved" + std::to_string(*info.param) : std::string("NeverSaved");
+});
 
 // F3 on the desktop, the touch panel's restart button on a phone.
 class TrackReloadTest : public GameControllerSceneTest, public ::testing::WithParamInterface<bool> {};

@@ -396,7 +396,8 @@ TEST_F(GameControllerTest, ResetGivesAFreshCarTwoMetresHigherInTheSameOrientatio
 // first vehicle, as that vehicle was when the level started.
 TEST_F(GameControllerTest, ACarMatchingNoTemplateIsRebuiltFromTheFirstSceneVehicle) {
   CarController* first = Car(Pickup, "Car_0", {-4.0f, 0.1f, 0.0f});
-  CarController* prototype = Car(SportsCar, "Car_1", {4.0f, 0.1f, 0.0f}, {{{"type", "CarController"}, {"VehicleName", "Prototype"}}});
+  CarController* prototype =
+      Car(SportsCar, "Car_1", {4.0f, 0.1f, 0.0f}, {{{"type", "CarController"}, {"VehicleName", "Prototype"}}});
   ASSERT_EQ(prototype->VehicleName, "Prototype");
   PlayerData::SetCurrentCar(1);
   GameController* controller = Controller({first, prototype});

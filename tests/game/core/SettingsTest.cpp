@@ -10,11 +10,11 @@
 #include "core/Layer.h"
 #include "core/SceneField.h"
 #include "engine/core/Log.h"
-#include "tests/support/TempAssets.h"
 #include "engine/data/AssetPaths.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/scene/Engine.h"
+#include "tests/support/TempAssets.h"
 
 // A component with the two small value types as authored fields.
 class SceneButtonProbe : public sk::Component {

@@ -85,7 +85,7 @@ TEST_F(CarLightsTest, ReverseLightsAreLitExactlyWhileAReverseGearIsIn) {
     int Gear;
     bool Lit;
   };
-  const std::vector<Shift> shifts{{false, -1, true}, {true, 0, false}, {true, 1, false}, {true, 2, false},
+  const std::vector<Shift> shifts{{false, -1, true}, {true, 0, false},  {true, 1, false},  {true, 2, false},
                                   {false, 1, false}, {false, 0, false}, {false, -1, true}, {true, 0, false}};
   EXPECT_EQ(ReverseLights(), ReverseOff);
   for (const Shift& shift : shifts) {

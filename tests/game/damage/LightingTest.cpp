@@ -204,9 +204,9 @@ TEST_F(LightingTest, TurnSignalsSwitchBetweenSidesAndTheSameButtonAgainTurnsThem
   EXPECT_FALSE(right->LightIsOn());
 
   using E = std::pair<CarLightType, bool>;
-  EXPECT_EQ(events, (std::vector<E>{{CarLightType::TurnLeft, true},
-                                    {CarLightType::TurnRight, true},
-                                    {CarLightType::TurnRight, false}}));
+  EXPECT_EQ(events,
+            (std::vector<E>{
+                {CarLightType::TurnLeft, true}, {CarLightType::TurnRight, true}, {CarLightType::TurnRight, false}}));
 }
 
 TEST_F(LightingTest, ASignalBlinksOncePerSecondHalfOnHalfOff) {
@@ -243,9 +243,9 @@ TEST_F(LightingTest, HazardLightsBlinkEveryTurnLightOfTheCarAndOfAChainedTrailer
   EXPECT_TRUE(trailer.Lighting->TurnsCotoutine);
   EXPECT_NE(car.Lighting->TurnsCotoutine, trailer.Lighting->TurnsCotoutine);
   auto all = [&] {
-    return std::vector<bool>{car.Lighting->LeftTurnLights[0]->LightIsOn(), car.Lighting->RightTurnLights[0]->LightIsOn(),
-                             trailer.Lighting->LeftTurnLights[0]->LightIsOn(),
-                             trailer.Lighting->RightTurnLights[0]->LightIsOn()};
+    return std::vector<bool>{
+        car.Lighting->LeftTurnLights[0]->LightIsOn(), car.Lighting->RightTurnLights[0]->LightIsOn(),
+        trailer.Lighting->LeftTurnLights[0]->LightIsOn(), trailer.Lighting->RightTurnLights[0]->LightIsOn()};
   };
   Seconds(0.25);
   EXPECT_EQ(all(), std::vector<bool>(4, true));
@@ -471,7 +471,7 @@ TEST_F(LightingTest, ASoftLightSwitchedOnBeforeItWasPreparedShowsItsGlowOncePrep
   Frames(1);
   EXPECT_EQ(GlassOf(head), "Lit");
   EXPECT_EQ(Emission(head), sk::Color(2, 2, 2, 2));  // lit, as its state says
-  head->Switch(false, false);  // and from now on it fades
+  head->Switch(false, false);                        // and from now on it fades
   Frames(1);
   EXPECT_LT(Emission(head).x, 2.0f);
   EXPECT_GT(Emission(head).x, 0.0f);
@@ -527,15 +527,14 @@ TEST_P(BrokenLightTest, ABrokenLightGoesDarkAndStaysDark) {
   EXPECT_EQ(other->LightIsOn(), car.Lighting->MainLightsIsOn);  // the rest of the group works on
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BrokenLightTest,
-    ::testing::Values(BrokenCase{"HardOff", false, false, true, "Broken"},
-                      BrokenCase{"HardLit", false, true, true, "Broken"},
-                      BrokenCase{"HardLitNoBrokenMaterial", false, true, false, "hidden"},
-                      BrokenCase{"SoftOff", true, false, true, "Broken"},
-                      BrokenCase{"SoftLit", true, true, true, "Broken"},
-                      BrokenCase{"SoftLitNoBrokenMaterial", true, true, false, "hidden"}),
-    [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenLightTest,
+                         ::testing::Values(BrokenCase{"HardOff", false, false, true, "Broken"},
+                                           BrokenCase{"HardLit", false, true, true, "Broken"},
+                                           BrokenCase{"HardLitNoBrokenMaterial", false, true, false, "hidden"},
+                                           BrokenCase{"SoftOff", true, false, true, "Broken"},
+                                           BrokenCase{"SoftLit", true, true, true, "Broken"},
+                                           BrokenCase{"SoftLitNoBrokenMaterial", true, true, false, "hidden"}),
+                         [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(LightingTest, BrokenGlassShowsItsShardsOnlyWhenItBreaks) {
   sk::GameObject* object = sk::GameObject::Create("Window");

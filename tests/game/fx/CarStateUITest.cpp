@@ -175,9 +175,8 @@ TEST_F(CarStateUITest, SpeedIsRoundedHalvesToEvenInThePlayersUnitAndHandedToTheL
     int Number;
   };
   const Case cases[] = {
-      {MeasurementSystem::KM, 59.5f, 60}, {MeasurementSystem::KM, 58.5f, 58},
-      {MeasurementSystem::KM, 0.5f, 0},   {MeasurementSystem::KM, 1.5f, 2},
-      {MeasurementSystem::KM, 36.0f, 36}, {MeasurementSystem::Mile, 59.5f, 60},
+      {MeasurementSystem::KM, 59.5f, 60}, {MeasurementSystem::KM, 58.5f, 58},    {MeasurementSystem::KM, 0.5f, 0},
+      {MeasurementSystem::KM, 1.5f, 2},   {MeasurementSystem::KM, 36.0f, 36},    {MeasurementSystem::Mile, 59.5f, 60},
       {MeasurementSystem::Mile, 2.5f, 2}, {MeasurementSystem::Mile, 22.25f, 22},
   };
   VehicleController* sled = Body();
@@ -250,8 +249,17 @@ TEST_F(CarStateUITest, GearShowsReverseNeutralOrItsNumberAndNeutralDuringAChange
   };
   const Step steps[] = {
       {"down", "authored"},  // reverse engaging: a change under way counts as neutral
-      {"", "R"},      {"up", "N"}, {"", "N"},   {"up", "N"},  {"", "1"},
-      {"up", "N"},    {"", "2"},   {"up", "N"}, {"", "3"},    {"down", "N"}, {"", "2"},
+      {"", "R"},
+      {"up", "N"},
+      {"", "N"},
+      {"up", "N"},
+      {"", "1"},
+      {"up", "N"},
+      {"", "2"},
+      {"up", "N"},
+      {"", "3"},
+      {"down", "N"},
+      {"", "2"},
   };
   for (const Step& step : steps) {
     const std::string shift = step.Shift;
@@ -281,9 +289,8 @@ TEST_F(CarStateUITest, RpmBandsChangeAtTheirEdgesAndTheColoursEaseToTheBand) {
     Band Expected;
   };
   // High above 6500 (cut-off − 300), Medium above 5300 (cut-off − 1500).
-  const Case edges[] = {{5300.0f, Band::Low},     {5301.0f, Band::Medium}, {6500.0f, Band::Medium},
-                        {6501.0f, Band::High},    {9000.0f, Band::High},   {5300.0f, Band::Low},
-                        {0.0f, Band::Low},        {6500.5f, Band::High}};
+  const Case edges[] = {{5300.0f, Band::Low},  {5301.0f, Band::Medium}, {6500.0f, Band::Medium}, {6501.0f, Band::High},
+                        {9000.0f, Band::High}, {5300.0f, Band::Low},    {0.0f, Band::Low},       {6500.5f, Band::High}};
   for (const Case& c : edges) {
     car->EngineRPM = c.Rpm;
     Frames(1);
@@ -356,8 +363,8 @@ TEST_F(CarStateUITest, NeedleAndFillFollowTheEngineSpeedBetweenTheirAuthoredEnds
     float Rpm;
     float Share;
   };
-  const Case cases[] = {{0.0f, 0.0f},          {maxRpm * 0.25f, 0.25f}, {maxRpm * 0.5f, 0.5f},
-                        {maxRpm, 1.0f},        {maxRpm * 1.3f, 1.0f},   {-200.0f, 0.0f}};
+  const Case cases[] = {{0.0f, 0.0f},   {maxRpm * 0.25f, 0.25f}, {maxRpm * 0.5f, 0.5f},
+                        {maxRpm, 1.0f}, {maxRpm * 1.3f, 1.0f},   {-200.0f, 0.0f}};
   for (const Case& c : cases) {
     car->EngineRPM = c.Rpm;
     Frames(1);
@@ -369,7 +376,8 @@ TEST_F(CarStateUITest, NeedleAndFillFollowTheEngineSpeedBetweenTheirAuthoredEnds
   // On the screen: at 0 rpm the needle points to the lower left of the dial, at the maximum
   // to the lower right.
   auto needleDirection = [&] {
-    const sk::Vec2 pivot = dashboard->ArrowRotateTransform->GetGameObject().GetComponent<sk::RectTransform>()->ScreenCenter();
+    const sk::Vec2 pivot =
+        dashboard->ArrowRotateTransform->GetGameObject().GetComponent<sk::RectTransform>()->ScreenCenter();
     const sk::Vec2 tip = dashboard->ArrowImage->GetGameObject().GetComponent<sk::RectTransform>()->ScreenCenter();
     return glm::normalize(tip - pivot);  // screen pixels, y down
   };
@@ -390,7 +398,8 @@ TEST_F(CarStateUITest, TurboAndBoostGaugesShowForTheCarsThatHaveThem) {
     const char* Path;
     bool Turbo, Boost;
   };
-  for (const Case& c : {Case{"templates/cars/SportsCar.json", true, true}, Case{"templates/cars/Pickup.json", false, false}}) {
+  for (const Case& c :
+       {Case{"templates/cars/SportsCar.json", true, true}, Case{"templates/cars/Pickup.json", false, false}}) {
     CarController* car = HeldCar(c.Path);
     ASSERT_NE(car, nullptr);
     ASSERT_EQ(car->Engine.EnableTurbo, c.Turbo) << c.Path;
@@ -408,8 +417,11 @@ TEST_F(CarStateUITest, TurboAndBoostGaugesShowForTheCarsThatHaveThem) {
       float BoostShare;  // of the engine's reserve
       float TurboShown, BoostShown;
     };
-    const Reading readings[] = {{0.0f, 1.0f, 0.0f, 1.0f}, {0.5f, 0.5f, 0.5f, 0.5f}, {1.0f, 0.0f, 1.0f, 0.0f},
-                                {1.7f, 1.5f, 1.0f, 1.0f}, {-0.3f, 0.25f, 0.0f, 0.25f}};
+    const Reading readings[] = {{0.0f, 1.0f, 0.0f, 1.0f},
+                                {0.5f, 0.5f, 0.5f, 0.5f},
+                                {1.0f, 0.0f, 1.0f, 0.0f},
+                                {1.7f, 1.5f, 1.0f, 1.0f},
+                                {-0.3f, 0.25f, 0.0f, 0.25f}};
     for (const Reading& r : readings) {
       car->CurrentTurbo = r.Turbo;
       car->BoostAmount = r.BoostShare * car->Engine.BoostAmount;
@@ -420,8 +432,8 @@ TEST_F(CarStateUITest, TurboAndBoostGaugesShowForTheCarsThatHaveThem) {
         EXPECT_NEAR(angle, zero + (full - zero) * r.TurboShown, 1e-3f) << c.Path << " turbo " << r.Turbo;
       else
         EXPECT_NEAR(angle, authoredAngle, 1e-4f) << c.Path << " turbo needle left alone";
-      const float boostFill =
-          dashboard->ZeroBoostFillAmount + (dashboard->MaxBoostFillAmount - dashboard->ZeroBoostFillAmount) * r.BoostShown;
+      const float boostFill = dashboard->ZeroBoostFillAmount +
+                              (dashboard->MaxBoostFillAmount - dashboard->ZeroBoostFillAmount) * r.BoostShown;
       if (c.Boost)
         EXPECT_NEAR(fill, boostFill, 1e-5f) << c.Path << " boost " << r.BoostShare;
       else
@@ -540,8 +552,9 @@ TEST_F(CarStateUITest, PartIconsTakeTheirColourFromTheirHealthAndLetGoOnDestruct
     damageTo(*engine, c.Share);
     ASSERT_NEAR(wheel->HealthPercent(), c.Share, 1e-5f);
     const std::string expected = c.Expected;
-    const sk::Color color = expected == "dead" ? dashboard->DeadPartColor
-                                               : glm::mix(dashboard->LowHPPartColor, dashboard->HightHPPartColor, c.Share);
+    const sk::Color color = expected == "dead"
+                                ? dashboard->DeadPartColor
+                                : glm::mix(dashboard->LowHPPartColor, dashboard->HightHPPartColor, c.Share);
     ExpectColor(wheelIcon.Color, color, "wheel at " + std::to_string(c.Share));
     ExpectColor(engineIcon.Color, color, "engine at " + std::to_string(c.Share));
   }

@@ -127,11 +127,7 @@ TEST_F(Garage, SteppingWrapsBothWaysAndShowsTheBuyPanelOnlyForVehiclesNotOwned) 
         {true, 0, false, nullptr},
         {false, 3, true, "3000"},
         {false, 2, false, nullptr}}},
-      {"one vehicle",
-       {0},
-       {{true, 0, false, nullptr},
-        {false, 0, false, nullptr},
-        {false, 0, false, nullptr}}},
+      {"one vehicle", {0}, {{true, 0, false, nullptr}, {false, 0, false, nullptr}, {false, 0, false, nullptr}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

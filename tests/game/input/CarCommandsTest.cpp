@@ -131,12 +131,10 @@ TEST_P(BoundCar, APositioningDriverKeepsTheCarAndTheCommandsActEitherWay) {
     const char* Button;
     TurnsStates State;
   };
-  const Signal signals[] = {{"Z", SDLK_z, nullptr, TurnsStates::Left},
-                            {"right turn button", 0, "TouchPanel/RightTurn", TurnsStates::Right},
-                            {"H", SDLK_h, nullptr, TurnsStates::Alarm},
-                            {"left turn button", 0, "TouchPanel/LeftTurn", TurnsStates::Left},
-                            {"X", SDLK_x, nullptr, TurnsStates::Right},
-                            {"hazard button", 0, "TouchPanel/Alarm", TurnsStates::Alarm}};
+  const Signal signals[] = {
+      {"Z", SDLK_z, nullptr, TurnsStates::Left},  {"right turn button", 0, "TouchPanel/RightTurn", TurnsStates::Right},
+      {"H", SDLK_h, nullptr, TurnsStates::Alarm}, {"left turn button", 0, "TouchPanel/LeftTurn", TurnsStates::Left},
+      {"X", SDLK_x, nullptr, TurnsStates::Right}, {"hazard button", 0, "TouchPanel/Alarm", TurnsStates::Alarm}};
   for (const Signal& s : signals) {
     if (s.Key) {
       w.Tap(s.Key);
@@ -221,18 +219,18 @@ TEST(UserInputCommands, ADestroyedInputSaysSoAndLeavesTheTouchButtonsUnbound) {
   CarController* car = w.Car("templates/cars/SportsCar.json");
   UserInput* user = w.Rig(car);
   w.Frame();
-  for (sk::Button* button : {static_cast<sk::Button*>(panel->ResetCarButton.Get()), panel->TrailerButton.Get(),
-                             panel->LightsButton.Get(), panel->LeftTurnButton.Get(), panel->RightTurnButton.Get(),
-                             panel->AlarmButton.Get()})
+  for (sk::Button* button :
+       {static_cast<sk::Button*>(panel->ResetCarButton.Get()), panel->TrailerButton.Get(), panel->LightsButton.Get(),
+        panel->LeftTurnButton.Get(), panel->RightTurnButton.Get(), panel->AlarmButton.Get()})
     EXPECT_EQ(button->OnClick.Count(), 1u) << button->GetGameObject().Name;
   int destroyed = 0;
   user->OnDestroyAction.Add([&] { ++destroyed; });
   sk::GameObject::Destroy(&user->GetGameObject());
   w.Frame();
   EXPECT_EQ(destroyed, 1);
-  for (sk::Button* button : {static_cast<sk::Button*>(panel->ResetCarButton.Get()), panel->TrailerButton.Get(),
-                             panel->LightsButton.Get(), panel->LeftTurnButton.Get(), panel->RightTurnButton.Get(),
-                             panel->AlarmButton.Get()})
+  for (sk::Button* button :
+       {static_cast<sk::Button*>(panel->ResetCarButton.Get()), panel->TrailerButton.Get(), panel->LightsButton.Get(),
+        panel->LeftTurnButton.Get(), panel->RightTurnButton.Get(), panel->AlarmButton.Get()})
     EXPECT_TRUE(button->OnClick.Empty()) << button->GetGameObject().Name;
   // A click after the rig has gone reaches nothing.
   int resets = 0;

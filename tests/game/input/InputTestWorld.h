@@ -4,9 +4,8 @@
 // them), a flat floor, the game's car templates, a touch panel with its buttons at known places
 // and the player's input on a rig object. Devices speak through SDL events built as the window
 // loop receives them: keys, mouse, fingers (screen fractions), gamepad sticks and triggers.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>

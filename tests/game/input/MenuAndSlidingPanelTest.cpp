@@ -23,26 +23,33 @@ sk::Json SlidingPanelJson(float closeY, float openY) {
     return sk::Json{{"name", name},
                     {"active", active},
                     {"components",
-                     {{{"type", "RectTransform"}, {"AnchorMin", {0, 0}}, {"AnchorMax", {0, 0}}, {"Pivot", {0, 1}},
-                       {"AnchoredPosition", {0, 0}}, {"SizeDelta", {150, 60}}},
+                     {{{"type", "RectTransform"},
+                       {"AnchorMin", {0, 0}},
+                       {"AnchorMax", {0, 0}},
+                       {"Pivot", {0, 1}},
+                       {"AnchoredPosition", {0, 0}},
+                       {"SizeDelta", {150, 60}}},
                       {{"type", "UIImage"}},
                       {{"type", "Button"}}}}};
   };
-  return sk::Json{
-      {"name", "Canvas"},
-      {"components", {{{"type", "Canvas"}, {"ReferenceResolution", {1280, 720}}}}},
-      {"children",
-       {{{"name", "Panel"},
-         {"components",
-          {{{"type", "RectTransform"}, {"AnchorMin", {0, 1}}, {"AnchorMax", {0, 1}}, {"Pivot", {0, 0}},
-            {"AnchoredPosition", {20, 77}}, {"SizeDelta", {400, 200}}},
-           {{"type", "UIImage"}},
-           {{"type", "MobileButtonsPanel"},
-            {"CloseY", closeY},
-            {"OpenY", openY},
-            {"OpenButton", {{"ref", "Canvas/Panel/Open"}, {"component", "Button"}}},
-            {"CloseButton", {{"ref", "Canvas/Panel/Close"}, {"component", "Button"}}}}}},
-         {"children", {button("Open", false), button("Close", true)}}}}}};
+  return sk::Json{{"name", "Canvas"},
+                  {"components", {{{"type", "Canvas"}, {"ReferenceResolution", {1280, 720}}}}},
+                  {"children",
+                   {{{"name", "Panel"},
+                     {"components",
+                      {{{"type", "RectTransform"},
+                        {"AnchorMin", {0, 1}},
+                        {"AnchorMax", {0, 1}},
+                        {"Pivot", {0, 0}},
+                        {"AnchoredPosition", {20, 77}},
+                        {"SizeDelta", {400, 200}}},
+                       {{"type", "UIImage"}},
+                       {{"type", "MobileButtonsPanel"},
+                        {"CloseY", closeY},
+                        {"OpenY", openY},
+                        {"OpenButton", {{"ref", "Canvas/Panel/Open"}, {"component", "Button"}}},
+                        {"CloseButton", {{"ref", "Canvas/Panel/Close"}, {"component", "Button"}}}}}},
+                     {"children", {button("Open", false), button("Close", true)}}}}}};
 }
 
 TEST(SlidingPanel, OpeningFromZeroToThreeHundredTakesThreeTenthsOfASecondAndClosingComesBack) {
@@ -100,23 +107,23 @@ TEST(SlidingPanel, APanelAuthoredClosedAwayFromZeroStaysClosedUntilOpened) {
 
 // A menu as a level has it: a main panel, a help panel, a key hint and a scene button.
 sk::Json MenuJson(bool canHide, bool withHelp) {
-  sk::Json menu = {{"type", "Menu"},
-                   {"CanHideMainMenu", canHide},
-                   {"MainParent", {{"ref", "Menu/Main"}}},
-                   {"KeyHint", {{"ref", "Menu/Hint"}}},
-                   {"ButtonScenes",
-                    {{{"Btn", {{"ref", "Menu/Main/Play"}, {"component", "Button"}}},
-                      {"Scene", {{"SceneName", "vehicle_test"}}}}}}};
+  sk::Json menu = {
+      {"type", "Menu"},
+      {"CanHideMainMenu", canHide},
+      {"MainParent", {{"ref", "Menu/Main"}}},
+      {"KeyHint", {{"ref", "Menu/Hint"}}},
+      {"ButtonScenes",
+       {{{"Btn", {{"ref", "Menu/Main/Play"}, {"component", "Button"}}}, {"Scene", {{"SceneName", "vehicle_test"}}}}}}};
   if (withHelp) menu["HelpUIParent"] = {{"ref", "Menu/Help"}};
-  sk::Json play = {{"name", "Play"},
-                   {"components",
-                    {{{"type", "RectTransform"}, {"SizeDelta", {300, 80}}}, {{"type", "UIImage"}}, {{"type", "Button"}}}}};
-  return sk::Json{{"name", "Menu"},
-                  {"components", {{{"type", "Canvas"}, {"ReferenceResolution", {1280, 720}}}, menu}},
-                  {"children",
-                   {{{"name", "Main"}, {"children", {play}}},
-                    {{"name", "Help"}, {"active", false}},
-                    {{"name", "Hint"}}}}};
+  sk::Json play = {
+      {"name", "Play"},
+      {"components",
+       {{{"type", "RectTransform"}, {"SizeDelta", {300, 80}}}, {{"type", "UIImage"}}, {{"type", "Button"}}}}};
+  return sk::Json{
+      {"name", "Menu"},
+      {"components", {{{"type", "Canvas"}, {"ReferenceResolution", {1280, 720}}}, menu}},
+      {"children",
+       {{{"name", "Main"}, {"children", {play}}}, {{"name", "Help"}, {"active", false}}, {{"name", "Hint"}}}}};
 }
 
 class MenuTest : public ::testing::Test {
@@ -127,9 +134,7 @@ class MenuTest : public ::testing::Test {
     EXPECT_NE(object, nullptr);
     return object ? object->GetComponent<Menu>() : nullptr;
   }
-  sk::GameObject* Child(Menu* menu, const char* name) {
-    return &menu->GetTransform().Find(name)->GetGameObject();
-  }
+  sk::GameObject* Child(Menu* menu, const char* name) { return &menu->GetTransform().Find(name)->GetGameObject(); }
   InputWorld w;
 };
 
@@ -140,9 +145,8 @@ TEST_F(MenuTest, EscapeTogglesTheMainPanelOnlyInABuildOfSeveralScenes) {
     bool AfterFirst;
     bool AfterSecond;
   };
-  const Case cases[] = {{"no scene manager", -1, false, false},
-                        {"one scene", 1, false, false},
-                        {"two scenes", 2, true, false}};
+  const Case cases[] = {
+      {"no scene manager", -1, false, false}, {"one scene", 1, false, false}, {"two scenes", 2, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     InputWorld world(/*mobile=*/false);

@@ -24,9 +24,7 @@ sk::GameObject* FromTemplate(const std::string& path) {
   return sk::SceneLoader::Instantiate(sk::Json{{"template", path}}, path);
 }
 
-bool Overlap(Vec4 a, Vec4 b) {
-  return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
-}
+bool Overlap(Vec4 a, Vec4 b) { return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w; }
 
 bool OnScreen(Vec4 r, Vec2 screen) {
   return r.x >= 0.0f && r.y >= 0.0f && r.x + r.z <= screen.x + 0.5f && r.y + r.w <= screen.y + 0.5f;
@@ -47,16 +45,21 @@ TEST_P(TouchPanelTemplate, TheButtonsAreWiredThumbSizedInTheirCornersAndClearOfE
   w.Frame();
   EXPECT_TRUE(root->ActiveInHierarchy()) << "shown on a phone";
 
-  const std::vector<std::pair<const char*, CustomButton*>> held = {
-      {"Left", panel->LeftButton.Get()},           {"Right", panel->RightButton.Get()},
-      {"Accelerate", panel->AccelerometrButton.Get()}, {"Brake", panel->BrakeButton.Get()},
-      {"Boost", panel->BoostButton.Get()},         {"HandBrake", panel->HandBrakeButton.Get()}};
-  const std::vector<std::pair<const char*, sk::Button*>> clicks = {
-      {"LeftTurn", panel->LeftTurnButton.Get()},   {"RightTurn", panel->RightTurnButton.Get()},
-      {"Alarm", panel->AlarmButton.Get()},         {"Lights", panel->LightsButton.Get()},
-      {"Trailer", panel->TrailerButton.Get()},     {"ChangeView", panel->ChangeViewButton.Get()},
-      {"ResetCar", panel->ResetCarButton.Get()},   {"RestartScene", panel->RestartSceneButton.Get()},
-      {"SelectNextCar", panel->SelectNextCarButton.Get()}};
+  const std::vector<std::pair<const char*, CustomButton*>> held = {{"Left", panel->LeftButton.Get()},
+                                                                   {"Right", panel->RightButton.Get()},
+                                                                   {"Accelerate", panel->AccelerometrButton.Get()},
+                                                                   {"Brake", panel->BrakeButton.Get()},
+                                                                   {"Boost", panel->BoostButton.Get()},
+                                                                   {"HandBrake", panel->HandBrakeButton.Get()}};
+  const std::vector<std::pair<const char*, sk::Button*>> clicks = {{"LeftTurn", panel->LeftTurnButton.Get()},
+                                                                   {"RightTurn", panel->RightTurnButton.Get()},
+                                                                   {"Alarm", panel->AlarmButton.Get()},
+                                                                   {"Lights", panel->LightsButton.Get()},
+                                                                   {"Trailer", panel->TrailerButton.Get()},
+                                                                   {"ChangeView", panel->ChangeViewButton.Get()},
+                                                                   {"ResetCar", panel->ResetCarButton.Get()},
+                                                                   {"RestartScene", panel->RestartSceneButton.Get()},
+                                                                   {"SelectNextCar", panel->SelectNextCarButton.Get()}};
   for (auto& [name, button] : held) ASSERT_NE(button, nullptr) << name;
   for (auto& [name, button] : clicks) ASSERT_NE(button, nullptr) << name;
 
@@ -77,9 +80,9 @@ TEST_P(TouchPanelTemplate, TheButtonsAreWiredThumbSizedInTheirCornersAndClearOfE
   // above the screen's top edge while their panel is closed.
   auto* sliding = panel->LightsButton->GetGameObject().GetComponentInParent<MobileButtonsPanel>();
   ASSERT_NE(sliding, nullptr);
-  const std::vector<sk::Button*> rare = {panel->LeftTurnButton.Get(), panel->RightTurnButton.Get(),
-                                         panel->AlarmButton.Get(),    panel->LightsButton.Get(),
-                                         panel->TrailerButton.Get(),  panel->RestartSceneButton.Get(),
+  const std::vector<sk::Button*> rare = {panel->LeftTurnButton.Get(),     panel->RightTurnButton.Get(),
+                                         panel->AlarmButton.Get(),        panel->LightsButton.Get(),
+                                         panel->TrailerButton.Get(),      panel->RestartSceneButton.Get(),
                                          panel->SelectNextCarButton.Get()};
   for (sk::Button* button : rare)
     EXPECT_LE(ScreenRect(button).y + ScreenRect(button).w, 0.5f) << button->GetGameObject().Name << " hidden above";
@@ -91,7 +94,8 @@ TEST_P(TouchPanelTemplate, TheButtonsAreWiredThumbSizedInTheirCornersAndClearOfE
             << showing[i]->GetGameObject().Name << " and " << showing[j]->GetGameObject().Name;
     }
   };
-  std::vector<sk::Button*> showing = {panel->ChangeViewButton.Get(), panel->ResetCarButton.Get(), sliding->OpenButton.Get()};
+  std::vector<sk::Button*> showing = {panel->ChangeViewButton.Get(), panel->ResetCarButton.Get(),
+                                      sliding->OpenButton.Get()};
   for (auto& [name, button] : held) showing.push_back(button);
   checkClear(showing);
 
@@ -109,7 +113,8 @@ TEST_P(TouchPanelTemplate, TheButtonsAreWiredThumbSizedInTheirCornersAndClearOfE
     w.FingerDown(1, sk::Vec2(ScreenRect(button).x + ScreenRect(button).z * 0.5f,
                              ScreenRect(button).y + ScreenRect(button).w * 0.5f));
     w.Frame();
-    for (auto& [other, otherButton] : held) EXPECT_EQ(otherButton->Pressed(), otherButton == button) << name << " " << other;
+    for (auto& [other, otherButton] : held)
+      EXPECT_EQ(otherButton->Pressed(), otherButton == button) << name << " " << other;
     w.FingerUp(1, Vec2(0.0f));
     w.Frame();
   }

@@ -117,18 +117,18 @@ TEST_P(CarAcceleration, FullThrottleThroughTheGearsThenBrakeToRestAndReverse) {
   EXPECT_LT(car->CurrentSpeed(), 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, CarAcceleration,
-                         ::testing::Values(
-                             AccelerationCase{"SportsCar.json", false, 6, 5.0, 8.0, 190.0f, 215.0f},
-                             AccelerationCase{"Pickup.json", false, 5, 8.0, 13.0, 145.0f, 175.0f},
-                             AccelerationCase{"templates/cars/SportsCar.json", true, 6, 5.0, 8.0, 190.0f, 215.0f},
-                             AccelerationCase{"templates/cars/Pickup.json", true, 5, 8.0, 13.0, 145.0f, 175.0f},
-                             AccelerationCase{"templates/cars/RallyHatch.json", true, 6, 3.5, 6.0, 170.0f, 200.0f},
-                             AccelerationCase{"templates/cars/GTCoupe.json", true, 6, 4.5, 7.5, 270.0f, 310.0f}),
-                         [](const auto& info) {
-                           std::string name = info.param.Fixture;
-                           name = name.substr(name.rfind('/') + 1);
-                           return (info.param.GameTemplate ? "Game" : "") + name.substr(0, name.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Templates, CarAcceleration,
+    ::testing::Values(AccelerationCase{"SportsCar.json", false, 6, 5.0, 8.0, 190.0f, 215.0f},
+                      AccelerationCase{"Pickup.json", false, 5, 8.0, 13.0, 145.0f, 175.0f},
+                      AccelerationCase{"templates/cars/SportsCar.json", true, 6, 5.0, 8.0, 190.0f, 215.0f},
+                      AccelerationCase{"templates/cars/Pickup.json", true, 5, 8.0, 13.0, 145.0f, 175.0f},
+                      AccelerationCase{"templates/cars/RallyHatch.json", true, 6, 3.5, 6.0, 170.0f, 200.0f},
+                      AccelerationCase{"templates/cars/GTCoupe.json", true, 6, 4.5, 7.5, 270.0f, 310.0f}),
+    [](const auto& info) {
+      std::string name = info.param.Fixture;
+      name = name.substr(name.rfind('/') + 1);
+      return (info.param.GameTemplate ? "Game" : "") + name.substr(0, name.find('.'));
+    });
 
 }  // namespace

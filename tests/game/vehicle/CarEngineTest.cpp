@@ -78,10 +78,13 @@ TEST_P(CarCreation, GearRatiosTorqueShareBoostAndSteeringWheels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cars, CarCreation,
-    ::testing::Values(CreationCase{"SportsCar.json", 150.0f, {3.0f, 2.0f}, 4.0f, 3.2f, {-12.8f, 0.0f, 12.0f, 8.0f}, 2, 2, 75.0f},
-                      CreationCase{"Pickup.json", 150.0f, {3.8f, 2.3f, 1.5f}, 5.0f, 3.5f,
-                                   {-17.5f, 0.0f, 19.0f, 11.5f, 7.5f}, 3, 4, 37.5f}),
-    [](const auto& info) { return std::string(info.param.Fixture).substr(0, std::string(info.param.Fixture).find('.')); });
+    ::testing::Values(
+        CreationCase{"SportsCar.json", 150.0f, {3.0f, 2.0f}, 4.0f, 3.2f, {-12.8f, 0.0f, 12.0f, 8.0f}, 2, 2, 75.0f},
+        CreationCase{
+            "Pickup.json", 150.0f, {3.8f, 2.3f, 1.5f}, 5.0f, 3.5f, {-17.5f, 0.0f, 19.0f, 11.5f, 7.5f}, 3, 4, 37.5f}),
+    [](const auto& info) {
+      return std::string(info.param.Fixture).substr(0, std::string(info.param.Fixture).find('.'));
+    });
 
 TEST(CarCreationErrors, ACarWithoutDriveWheelsOrGearsSaysSoAndStaysStill) {
   CarScene scene;
@@ -152,8 +155,8 @@ TEST_P(RevLimiter, FreeRevvingInNeutralCutsAt6800AndBackfiresWithItsProbability)
     if (previousCut && !car->InCutOff) {
       // The cut lasts CutOffTime; then the engine is set to TargetCutOffRPM and climbs again.
       EXPECT_EQ(cutLength, cutSteps);
-      const float fromCut = sk::Mathf::Lerp(car->Engine.TargetCutOffRPM, car->Engine.MaxRPM,
-                                            car->Engine.RPMEngineToRPMWheelsFast * dt);
+      const float fromCut =
+          sk::Mathf::Lerp(car->Engine.TargetCutOffRPM, car->Engine.MaxRPM, car->Engine.RPMEngineToRPMWheelsFast * dt);
       EXPECT_NEAR(rpm, fromCut, 0.01f);
     }
     ASSERT_LT(rpm, car->Engine.MaxRPM);
@@ -452,9 +455,10 @@ TEST_P(EngineHealth, TheThrottleIsScaledByTheEnginesHealth) {
   const HealthCase& c = GetParam();
   CarScene scene;
   CarController* car = scene.Car("SportsCar.json", sk::Vec3(0.0f, 0.1f, -100.0f), 0.0f, [](sk::Json& d) {
-    d["children"].push_back(sk::Json::parse(
-        R"({"name": "EngineBlock", "components": [{"type": "DamageableObject", "Health": 100}]})"));
-    CarFields(d)["EngineDamageableObject"] = sk::Json::parse(R"({"ref": "EngineBlock", "component": "DamageableObject"})");
+    d["children"].push_back(
+        sk::Json::parse(R"({"name": "EngineBlock", "components": [{"type": "DamageableObject", "Health": 100}]})"));
+    CarFields(d)["EngineDamageableObject"] =
+        sk::Json::parse(R"({"ref": "EngineBlock", "component": "DamageableObject"})");
   });
   ASSERT_NE(car, nullptr);
   ASSERT_TRUE(car->EngineDamageableObject);

@@ -16,7 +16,9 @@ using namespace cartest;
 namespace {
 
 // A curve that is the same value everywhere.
-sk::Json Constant(float value) { return sk::Json::array({sk::Json::array({0.0f, value}), sk::Json::array({1.0f, value})}); }
+sk::Json Constant(float value) {
+  return sk::Json::array({sk::Json::array({0.0f, value}), sk::Json::array({1.0f, value})});
+}
 
 // The sports car on ice with a manual gearbox, full lock 25 degrees and curves simple enough to
 // read the steering off: limit factor `limit`, steering rates `towards` and `away` (degrees
@@ -126,17 +128,16 @@ TEST_P(DriftHelp, CounterSteersAShareOfTheSlideOnlyInAForwardDriftAtSpeed) {
   EXPECT_NEAR(ice.Car->CurrentSteerAngle, c.Target, 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DriftHelp,
-    ::testing::Values(DriftCase{"SlideRight", 10.0f, 20.0f, 1, 0.0f, 16.0f},
-                      DriftCase{"SlideLeft", 10.0f, -20.0f, 1, 0.0f, -16.0f},
-                      DriftCase{"CounterSteerStopsAtFullLock", 10.0f, 40.0f, 1, 0.0f, 25.0f},
-                      DriftCase{"InputAddsToCounterSteer", 10.0f, 20.0f, 1, -0.5f, 3.5f, 30.0f},
-                      DriftCase{"SpinningFollowsTheInputAlone", 10.0f, 130.0f, 1, 0.0f, 0.0f},
-                      DriftCase{"SpinningRightInput", 10.0f, 130.0f, 1, 1.0f, 25.0f},
-                      DriftCase{"NeutralHasNoHelp", 10.0f, 20.0f, 0, 0.0f, 0.0f},
-                      DriftCase{"TooSlowForHelp", 1.4f, 20.0f, 1, 0.0f, 0.0f}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DriftHelp,
+                         ::testing::Values(DriftCase{"SlideRight", 10.0f, 20.0f, 1, 0.0f, 16.0f},
+                                           DriftCase{"SlideLeft", 10.0f, -20.0f, 1, 0.0f, -16.0f},
+                                           DriftCase{"CounterSteerStopsAtFullLock", 10.0f, 40.0f, 1, 0.0f, 25.0f},
+                                           DriftCase{"InputAddsToCounterSteer", 10.0f, 20.0f, 1, -0.5f, 3.5f, 30.0f},
+                                           DriftCase{"SpinningFollowsTheInputAlone", 10.0f, 130.0f, 1, 0.0f, 0.0f},
+                                           DriftCase{"SpinningRightInput", 10.0f, 130.0f, 1, 1.0f, 25.0f},
+                                           DriftCase{"NeutralHasNoHelp", 10.0f, 20.0f, 0, 0.0f, 0.0f},
+                                           DriftCase{"TooSlowForHelp", 1.4f, 20.0f, 1, 0.0f, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DriftHelp, TheWheelsTurnQuicklyTowardsTheSlideAndSlowlyAwayFromIt) {
   {
@@ -184,18 +185,17 @@ TEST_P(YawHelp, InADriftTheSteeringPushesTheYawRateWhileASteeringWheelTouchesThe
   EXPECT_NEAR(ice.Yaw() - before, c.Change, 2e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, YawHelp,
-    ::testing::Values(
-        // Left input on a car not yet turning: the agreeing intensity, 1 × −1 × 0.05.
-        YawCase{"OnTheGround", 0.1f, false, 0.0f, -0.05f},
-        // With the hand brake also 0.03 × −1 × (10 m/s / 30).
-        YawCase{"WithTheHandBrake", 0.1f, true, 0.0f, -0.06f},
-        // Left input while the car turns right: the opposing intensity.
-        YawCase{"AgainstTheRotation", 0.1f, false, 0.5f, -0.08f},
-        // Wheels in the air: no help, the car keeps its yaw rate.
-        YawCase{"InTheAir", 30.0f, false, 0.0f, 0.0f}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, YawHelp,
+                         ::testing::Values(
+                             // Left input on a car not yet turning: the agreeing intensity, 1 × −1 × 0.05.
+                             YawCase{"OnTheGround", 0.1f, false, 0.0f, -0.05f},
+                             // With the hand brake also 0.03 × −1 × (10 m/s / 30).
+                             YawCase{"WithTheHandBrake", 0.1f, true, 0.0f, -0.06f},
+                             // Left input while the car turns right: the opposing intensity.
+                             YawCase{"AgainstTheRotation", 0.1f, false, 0.5f, -0.08f},
+                             // Wheels in the air: no help, the car keeps its yaw rate.
+                             YawCase{"InTheAir", 30.0f, false, 0.0f, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // --- turning on the spot ---------------------------------------------------------------------
 
@@ -265,15 +265,15 @@ TEST_P(Brakes, PedalHandBrakeAndBothPedalsShareOutTheBrakeTorque) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Brakes,
-    ::testing::Values(BrakeCase{"FullPedal", 0.0f, 1.0f, false, false, 1.0f, 1.0f},
-                      BrakeCase{"HalfPedal", 0.0f, 0.5f, false, false, 0.5f, 0.5f},
-                      BrakeCase{"HandBrakeOverridesThePedal", 0.0f, 1.0f, true, false, 0.0f, 1.0f},
-                      BrakeCase{"HandBrakeAlone", 0.0f, 0.0f, true, false, 0.0f, 1.0f},
-                      BrakeCase{"BothPedalsFreeTheDrivenWheels", 1.0f, 1.0f, false, false, 1.0f, 0.0f},
-                      BrakeCase{"BlockedDriver", 0.0f, 1.0f, true, true, 0.0f, 0.0f}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Brakes,
+                         ::testing::Values(BrakeCase{"FullPedal", 0.0f, 1.0f, false, false, 1.0f, 1.0f},
+                                           BrakeCase{"HalfPedal", 0.0f, 0.5f, false, false, 0.5f, 0.5f},
+                                           BrakeCase{"HandBrakeOverridesThePedal", 0.0f, 1.0f, true, false, 0.0f, 1.0f},
+                                           BrakeCase{"HandBrakeAlone", 0.0f, 0.0f, true, false, 0.0f, 1.0f},
+                                           BrakeCase{"BothPedalsFreeTheDrivenWheels", 1.0f, 1.0f, false, false, 1.0f,
+                                                     0.0f},
+                                           BrakeCase{"BlockedDriver", 0.0f, 1.0f, true, true, 0.0f, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Brakes, HandBrakeBringsTheCarToRestFromSpeed) {
   CarScene scene;

@@ -2,13 +2,13 @@
 // Cars on a flat road for the car tests: an engine with a physics world, a triangle-mesh
 // ground, the two car templates of tests/fixtures/vehicle (a rear-driven sports car and a
 // four-wheel-drive pickup), and a scripted driver.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/VecMath.h"
 #include "engine/data/SceneLoader.h"
@@ -181,7 +181,9 @@ inline sk::Json& ChildNamed(sk::Json& description, const std::string& name) {
 
 inline const char* const WheelNames[] = {"Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"};
 
-inline sk::PhysicsWheel& PhysicsWheelOf(const Wheel& wheel) { return *wheel.GetGameObject().GetComponent<sk::PhysicsWheel>(); }
+inline sk::PhysicsWheel& PhysicsWheelOf(const Wheel& wheel) {
+  return *wheel.GetGameObject().GetComponent<sk::PhysicsWheel>();
+}
 
 // Yaw of a car: its heading about the world up axis, degrees in (−180, 180], positive to the right.
 inline float Heading(const CarController& car) {

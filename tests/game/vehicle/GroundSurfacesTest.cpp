@@ -11,7 +11,6 @@
 
 #include "core/B.h"
 #include "engine/core/Log.h"
-#include "tests/support/TempAssets.h"
 #include "engine/data/AssetPaths.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
@@ -21,6 +20,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Terrain.h"
+#include "tests/support/TempAssets.h"
 #include "vehicle/GroundConfig.h"
 #include "vehicle/GroundDetection.h"
 #include "vehicle/ObjectGroundEntity.h"
@@ -62,7 +62,8 @@ class TerrainFixture {
   // Gives every layer its surface and creates the entity.
   void Create() {
     for (size_t layer = 0; layer < surfaces.size(); ++layer)
-      entity->GroundConfigs.push_back({"layer", static_cast<uint8_t>(layer), sk::AssetRef<GroundConfig>(surfaces[layer])});
+      entity->GroundConfigs.push_back(
+          {"layer", static_cast<uint8_t>(layer), sk::AssetRef<GroundConfig>(surfaces[layer])});
     object->SetActive(true);
   }
 
@@ -107,10 +108,7 @@ TEST(TerrainGroundEntityTest, TheDominantLayerIsTheHeaviestAndTheFirstOnTies) {
   const Case cases[] = {
       {{0.0f, 0.5f, 0.5f}, 1},  // a tie goes to the first layer
       {{0.0f, 0.0f, 0.0f}, 0},  // nothing painted: layer 0
-      {{0.2f, 0.7f, 0.1f}, 1},
-      {{0.1f, 0.1f, 0.8f}, 2},
-      {{0.4f, 0.4f, 0.2f}, 0},
-      {{0.0f, 0.0f, 0.3f}, 2},
+      {{0.2f, 0.7f, 0.1f}, 1}, {{0.1f, 0.1f, 0.8f}, 2}, {{0.4f, 0.4f, 0.2f}, 0}, {{0.0f, 0.0f, 0.3f}, 2},
   };
   sk::Engine engine;
   TerrainFixture fixture(sk::Vec3(0.0f), sk::Vec3(60.0f, 10.0f, 60.0f), 6, 3);
@@ -142,12 +140,9 @@ TEST(TerrainGroundEntityTest, PointsOffTheMapAndLayersWithoutAnEntryGetTheDefaul
 
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const sk::Vec3 offTheMap[] = {
-      {-0.5f, 0.0f, 1.0f},  // just before the corner: cutting towards zero would give cell 0
-      {1.0f, 0.0f, -0.5f},
-      {40.0f, 0.0f, 1.0f},  // the far edge belongs to no cell
-      {1.0f, 0.0f, 40.0f},
-      {1e12f, 0.0f, 1.0f},
-      {nan, 0.0f, 1.0f},
+      {-0.5f, 0.0f, 1.0f},                       // just before the corner: cutting towards zero would give cell 0
+      {1.0f, 0.0f, -0.5f}, {40.0f, 0.0f, 1.0f},  // the far edge belongs to no cell
+      {1.0f, 0.0f, 40.0f}, {1e12f, 0.0f, 1.0f}, {nan, 0.0f, 1.0f},
   };
   for (const sk::Vec3& offset : offTheMap)
     EXPECT_EQ(entity.GetGroundConfig(corner + offset), fallback) << offset.x << ", " << offset.z;
@@ -285,7 +280,8 @@ TEST(GroundDetectionTest, AGroundDetectionListedAfterTheVehiclesInItsFileIsTheOn
      "children": [{"name": "Wheel", "components": [{"type": "PhysicsWheel"}, {"type": "Wheel"}]}]},
     {"name": "Grounds", "components": [
       {"type": "GroundDetection", "DefaultGroundConfig": {"type": "GroundConfig", "Caption": "Mud", "WheelStiffness": 0.3}}]}
-  ])"), "test");
+  ])"),
+                                                     "test");
   ASSERT_NE(car, nullptr);
   auto* wheel = car->GetComponentInChildren<Wheel>();
   ASSERT_NE(wheel, nullptr);

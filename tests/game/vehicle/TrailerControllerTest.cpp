@@ -38,8 +38,11 @@ TEST_F(TrailerTest, CreationLowersTheStandTargetAndFindsTheLights) {
 TEST_F(TrailerTest, TheJointSettingsAreReadFromTheTrailersDescription) {
   TrailerController* trailer = scene.Trailer(sk::Vec3(0.0f), [](sk::Json& d) {
     d["components"][1]["ConnectSpeed"] = 3.5;
-    d["components"][1]["JointConfig"] = {{"Axis", {1, 0, 0}}, {"YMotion", "Free"}, {"AngularZMotion", 0},
-                                         {"HighAngularXLimit", 45}, {"BrakeForce", "inf"}};
+    d["components"][1]["JointConfig"] = {{"Axis", {1, 0, 0}},
+                                         {"YMotion", "Free"},
+                                         {"AngularZMotion", 0},
+                                         {"HighAngularXLimit", 45},
+                                         {"BrakeForce", "inf"}};
   });
   ASSERT_NE(trailer, nullptr);
   EXPECT_FLOAT_EQ(trailer->ConnectSpeed, 3.5f);
@@ -55,9 +58,8 @@ TEST_F(TrailerTest, TheJointSettingsAreReadFromTheTrailersDescription) {
 TEST_F(TrailerTest, ATrailerWithoutStandSaysSoAndStillTows) {
   sk::LogCapture capture;
   CarController* car = scene.Car();
-  TrailerController* trailer = scene.Trailer(sk::Vec3(0, 0, -4.65f), [](sk::Json& d) {
-    d["components"][1].erase("TrailerSupportObject");
-  });
+  TrailerController* trailer =
+      scene.Trailer(sk::Vec3(0, 0, -4.65f), [](sk::Json& d) { d["components"][1].erase("TrailerSupportObject"); });
   EXPECT_TRUE(capture.Contains("[Trailer] trailer without TrailerSupportObject"));
   scene.Steps(5);
   trailer->ConnectVehicle(car);
@@ -84,9 +86,9 @@ TEST_F(TrailerTest, HitchingBuildsTheJointFromTheConfigAndTheHitchPoints) {
   EXPECT_TRUE(sk::VecMath::Approximately(joint->ConnectedAnchor(), sk::Vec3(0, 0.45f, -2.45f)));
   EXPECT_TRUE(sk::VecMath::Approximately(joint->Anchor(), sk::Vec3(0, 0.45f, 2.2f)));
   EXPECT_EQ(joint->Axis(), sk::Vec3(0, 1, 0));
-  const std::vector<sk::ConfigurableJointMotion> motions{joint->XMotion(), joint->YMotion(), joint->ZMotion(),
-                                                         joint->AngularXMotion(), joint->AngularYMotion(),
-                                                         joint->AngularZMotion()};
+  const std::vector<sk::ConfigurableJointMotion> motions{joint->XMotion(),        joint->YMotion(),
+                                                         joint->ZMotion(),        joint->AngularXMotion(),
+                                                         joint->AngularYMotion(), joint->AngularZMotion()};
   using M = sk::ConfigurableJointMotion;
   EXPECT_EQ(motions, (std::vector<M>{M::Locked, M::Limited, M::Locked, M::Limited, M::Limited, M::Limited}));
   EXPECT_EQ(joint->HighAngularXLimit(), (sk::SoftJointLimit{100.0f, 0.0f}));
@@ -199,15 +201,17 @@ TEST_P(TrailerWheelTest, TrailerWheelsFollowTheCar) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, TrailerWheelTest,
-    ::testing::Values(WheelCase{"Free", false, false, 1.0f, 0, 0.0f, 0.0f},
-                      WheelCase{"PullingInWhileTheCarBrakes", true, false, 1.0f, 0, TrailerController::RollingMotorTorque, 0.0f},
-                      WheelCase{"HitchedInNeutral", true, true, 0.0f, 0, 0.0f, 0.0f},
-                      WheelCase{"HitchedInGear", true, true, 0.0f, 1, TrailerController::RollingMotorTorque, 0.0f},
-                      WheelCase{"HitchedCarBrakesFully", true, true, 1.0f, 1, TrailerController::RollingMotorTorque, 1.0f},
-                      WheelCase{"HitchedCarBrakesHalfInNeutral", true, true, 0.5f, 0, 0.0f, 0.5f}),
-    [](const ::testing::TestParamInfo<WheelCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(States, TrailerWheelTest,
+                         ::testing::Values(WheelCase{"Free", false, false, 1.0f, 0, 0.0f, 0.0f},
+                                           WheelCase{"PullingInWhileTheCarBrakes", true, false, 1.0f, 0,
+                                                     TrailerController::RollingMotorTorque, 0.0f},
+                                           WheelCase{"HitchedInNeutral", true, true, 0.0f, 0, 0.0f, 0.0f},
+                                           WheelCase{"HitchedInGear", true, true, 0.0f, 1,
+                                                     TrailerController::RollingMotorTorque, 0.0f},
+                                           WheelCase{"HitchedCarBrakesFully", true, true, 1.0f, 1,
+                                                     TrailerController::RollingMotorTorque, 1.0f},
+                                           WheelCase{"HitchedCarBrakesHalfInNeutral", true, true, 0.5f, 0, 0.0f, 0.5f}),
+                         [](const ::testing::TestParamInfo<WheelCase>& info) { return std::string(info.param.Name); });
 
 // The hitch states as the car sees them: free, trailer in reach, hitched, free again.
 TEST_F(TrailerTest, TheCarHitchesTheTrailerInReachAndReleasesItOnTheSecondPress) {

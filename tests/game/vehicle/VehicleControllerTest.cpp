@@ -72,25 +72,25 @@ TEST(VehicleControllerTest, AVehicleTurnedAboutItsUpAxisMeasuresTheSameBoundsAnd
     EXPECT_NEAR(other->Controller->Size(), 4.0f, 1e-4f);
   }
   // The measurement leaves the vehicle as it stood.
-  EXPECT_TRUE(sk::VecMath::Approximately(turned.Object->GetTransform().Rotation(), sk::VecMath::Euler(0.0f, 90.0f, 0.0f)));
+  EXPECT_TRUE(
+      sk::VecMath::Approximately(turned.Object->GetTransform().Rotation(), sk::VecMath::Euler(0.0f, 90.0f, 0.0f)));
 }
 
 TEST(VehicleControllerTest, SpeedDriftAngleAndDirectionFollowTheVelocity) {
   struct Case {
-    float Yaw;            // heading, degrees
-    sk::Vec3 Velocity;    // world, m/s
-    float Angle;          // expected VelocityAngle
-    int Direction;        // expected VehicleDirection
+    float Yaw;          // heading, degrees
+    sk::Vec3 Velocity;  // world, m/s
+    float Angle;        // expected VelocityAngle
+    int Direction;      // expected VehicleDirection
   };
   const float slide = glm::degrees(std::atan2(15.0f, 1.0f));
   const Case cases[] = {
-      {0.0f, {0.0f, 0.0f, 0.9f}, 0.0f, 0},       // below 1 m/s: no direction
-      {30.0f, {0.0f, 0.0f, -0.9f}, 150.0f, 0},   // whatever the heading
-      {0.0f, {0.0f, 0.0f, 1.0f}, 0.0f, 1},
-      {0.0f, {0.0f, 0.0f, -1.0f}, 180.0f, -1},   // straight backwards at 1 m/s
-      {0.0f, {5.0f, 0.0f, 0.0f}, 90.0f, -1},     // exactly 90 degrees of drift
-      {0.0f, {15.0f, 0.0f, 1.0f}, slide, 1},     // sliding to its right
-      {0.0f, {-15.0f, 0.0f, 1.0f}, -slide, 1},   // to its left
+      {0.0f, {0.0f, 0.0f, 0.9f}, 0.0f, 0},                                                // below 1 m/s: no direction
+      {30.0f, {0.0f, 0.0f, -0.9f}, 150.0f, 0},                                            // whatever the heading
+      {0.0f, {0.0f, 0.0f, 1.0f}, 0.0f, 1},      {0.0f, {0.0f, 0.0f, -1.0f}, 180.0f, -1},  // straight backwards at 1 m/s
+      {0.0f, {5.0f, 0.0f, 0.0f}, 90.0f, -1},                                              // exactly 90 degrees of drift
+      {0.0f, {15.0f, 0.0f, 1.0f}, slide, 1},                                              // sliding to its right
+      {0.0f, {-15.0f, 0.0f, 1.0f}, -slide, 1},                                            // to its left
       {90.0f, {0.0f, 0.0f, 10.0f}, -90.0f, -1},  // facing +x, moving towards its left
       {0.0f, {0.0f, -6.0f, 0.0f}, 0.0f, 1},      // straight down: no drift
   };
@@ -152,8 +152,11 @@ TEST(VehicleControllerTest, ResetOnItsRoofLeavesItUprightTwoMetresHigherFacingTh
 }
 
 TEST(VehicleControllerTest, ResetKeepsTheCompassHeadingWhateverTheTilt) {
-  const sk::Vec3 tilts[] = {{0.0f, 30.0f, 180.0f}, {-90.0f, 30.0f, 0.0f}, {90.0f, 30.0f, 0.0f},
-                            {20.0f, 30.0f, -40.0f}, {170.0f, 30.0f, 10.0f}};
+  const sk::Vec3 tilts[] = {{0.0f, 30.0f, 180.0f},
+                            {-90.0f, 30.0f, 0.0f},
+                            {90.0f, 30.0f, 0.0f},
+                            {20.0f, 30.0f, -40.0f},
+                            {170.0f, 30.0f, 10.0f}};
   VehicleScene scene;
   for (const sk::Vec3& euler : tilts) {
     TestCar car = scene.Car(sk::Vec3(0.0f, 20.0f, 0.0f), sk::VecMath::Euler(euler));

@@ -217,8 +217,8 @@ TEST(VehiclePhysicsTest, DrivingFromAsphaltOntoGrassRewritesBothStiffnessesOnceA
     for (int i = 0; i < 4; ++i) {
       const sk::PhysicsWheel& physics = car.Physics(i);
       EXPECT_EQ(physics.ForwardFriction.Stiffness, physics.SidewaysFriction.Stiffness);
-      const bool onGrass = car.Wheels[i]->GetHit().HitCollider &&
-                           &car.Wheels[i]->GetHit().HitCollider->GetGameObject() == grass;
+      const bool onGrass =
+          car.Wheels[i]->GetHit().HitCollider && &car.Wheels[i]->GetHit().HitCollider->GetGameObject() == grass;
       if (physics.ForwardFriction.Stiffness != before[i]) {
         ++changes[i];
         changedOnFirstGrassStep[i] = onGrass && !wasOnGrass[i];

@@ -152,7 +152,8 @@ class VehicleScene {
     car.Controller->COM = &com->GetTransform();
 
     const char* names[4] = {"Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"};
-    const sk::Vec3 mounts[4] = {{-0.9f, -0.25f, 1.4f}, {0.9f, -0.25f, 1.4f}, {-0.9f, -0.25f, -1.4f}, {0.9f, -0.25f, -1.4f}};
+    const sk::Vec3 mounts[4] = {
+        {-0.9f, -0.25f, 1.4f}, {0.9f, -0.25f, 1.4f}, {-0.9f, -0.25f, -1.4f}, {0.9f, -0.25f, -1.4f}};
     for (int i = 0; i < 4; ++i) {
       sk::GameObject* object = sk::GameObject::Create(names[i], &root);
       object->GetTransform().SetLocalPosition(mounts[i]);

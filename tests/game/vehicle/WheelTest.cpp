@@ -57,11 +57,9 @@ TEST_F(WheelTest, EachStepHalvesTheWeightOfThePastSlip) {
     float Smoothed;
   };
   const Case cases[] = {
-      {{0.4f}, 0.2f},
-      {std::vector<float>(30, 0.4f), 0.4f},
+      {{0.4f}, 0.2f},       {std::vector<float>(30, 0.4f), 0.4f},
       {{-0.4f}, 0.2f},  // the size of the slip, whatever its sign
-      {{0.4f, 0.0f}, 0.1f},
-      {{1.0f, 1.0f, 1.0f}, 0.875f},
+      {{0.4f, 0.0f}, 0.1f}, {{1.0f, 1.0f, 1.0f}, 0.875f},
   };
   for (const Case& c : cases) {
     wheel->CurrentForwardSlip = wheel->CurrentSidewaysSlip = 0.0f;
@@ -80,9 +78,8 @@ TEST_F(WheelTest, SlipNormalizedStartsAtTheForwardExtremumButAtTheSidewaysAsympt
     float Normalized;
   };
   const Case cases[] = {
-      {0.6f, 0.0f, 0.5f}, {0.3f, 0.0f, 0.0f}, {1.0f, 0.0f, 1.0f},
-      {0.0f, 0.6f, 0.0f}, {0.0f, 1.0f, 0.5f}, {0.0f, 2.0f, 1.0f},
-      {0.6f, 1.0f, 0.5f}, {0.7f, 0.9f, 0.75f},
+      {0.6f, 0.0f, 0.5f}, {0.3f, 0.0f, 0.0f}, {1.0f, 0.0f, 1.0f}, {0.0f, 0.6f, 0.0f},
+      {0.0f, 1.0f, 0.5f}, {0.0f, 2.0f, 1.0f}, {0.6f, 1.0f, 0.5f}, {0.7f, 0.9f, 0.75f},
   };
   for (const Case& c : cases) {
     // Steady slips: the smoothed values are the fed ones.
@@ -109,7 +106,7 @@ TEST_F(WheelTest, ACurveWhoseAsymptoteIsAtItsExtremumGivesAStepNotANumberError) 
 TEST_F(WheelTest, TemperatureRisesAndFallsByATenthPerSecond) {
   ASSERT_EQ(wheel->TemperatureChangeSpeed, 0.1f);
   wheel->CurrentSidewaysSlip = 0.95f;  // already sliding steadily
-  Feed(0.0f, 0.95f, 250);  // 5 s sliding beyond the sideways asymptote (0.8)
+  Feed(0.0f, 0.95f, 250);              // 5 s sliding beyond the sideways asymptote (0.8)
   EXPECT_TRUE(wheel->HasSideSlip());
   EXPECT_FALSE(wheel->HasForwardSlip());
   EXPECT_NEAR(wheel->WheelTemperature, 0.5f, 1e-4f);
@@ -179,7 +176,8 @@ TEST_F(WheelTest, CommandsAreScaledByTheWheelsOwnSettings) {
   const Case cases[] = {
       {"brake pedal half way", [&] { wheel->SetBrakeTorque(0.5f); }, [&] { return physics.BrakeTorque; },
        0.5f * TestCar::MaxBrakeTorque},
-      {"hand brake on a wheel without it", [&] { wheel->SetHandBrake(true); }, [&] { return physics.BrakeTorque; }, 0.0f},
+      {"hand brake on a wheel without it", [&] { wheel->SetHandBrake(true); }, [&] { return physics.BrakeTorque; },
+       0.0f},
       {"hand brake on a hand-brake wheel", [&] { rear.SetHandBrake(true); },
        [&] { return rear.PhysicsWheel->BrakeTorque; }, TestCar::MaxBrakeTorque},
       {"hand brake released", [&] { rear.SetHandBrake(false); }, [&] { return rear.PhysicsWheel->BrakeTorque; }, 0.0f},
@@ -188,7 +186,11 @@ TEST_F(WheelTest, CommandsAreScaledByTheWheelsOwnSettings) {
       {"motor forced on it", [&] { wheel->SetMotorTorque(300.0f, true); }, [&] { return physics.MotorTorque; }, 300.0f},
       {"motor on a drive wheel", [&] { rear.SetMotorTorque(-120.0f); }, [&] { return rear.PhysicsWheel->MotorTorque; },
        -120.0f},
-      {"counter-steer at -0.5", [&] { wheel->SteerPercent = -0.5f; wheel->SetSteerAngle(25.0f); },
+      {"counter-steer at -0.5",
+       [&] {
+         wheel->SteerPercent = -0.5f;
+         wheel->SetSteerAngle(25.0f);
+       },
        [&] { return physics.SteerAngle; }, -12.5f},
       {"a wheel that does not steer", [&] { rear.SetSteerAngle(25.0f); }, [&] { return rear.PhysicsWheel->SteerAngle; },
        0.0f},

@@ -1,17 +1,15 @@
 // Real OpenGL through SDL's offscreen driver (Mesa llvmpipe): draw, read the pixels back.
-#include "engine/render/RenderTestSupport.h"
+#include <cmath>
+#include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderTestSupport.h"
 #include "engine/render/device/NullRenderDevice.h"
-
-#include <glm/gtc/matrix_transform.hpp>
-
-#include <cmath>
-#include <filesystem>
 
 namespace sk {
 namespace {

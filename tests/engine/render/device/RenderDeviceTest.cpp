@@ -1,13 +1,12 @@
 // The device logic every back end shares, run on the null device: culling, shadow volume,
 // light selection, budgets, ordering and quality levels.
-#include "engine/render/RenderTestSupport.h"
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderTestSupport.h"
 #include "engine/render/device/NullRenderDevice.h"
-
-#include <glm/gtc/matrix_transform.hpp>
 
 namespace sk {
 namespace {
@@ -50,12 +49,12 @@ TEST_F(NullDeviceTest, SubmitAnswersWhetherTheItemIsInView) {
     bool Visible;
   };
   const Case cases[] = {
-      {{0, 2, 10}, true},     // straight ahead
-      {{0, 2, -10}, false},   // behind
-      {{40, 2, 10}, false},   // far off to the right
-      {{0, 2, 299}, true},    // just inside the far plane
-      {{0, 2, 320}, false},   // beyond it
-      {{0, 40, 10}, false},   // high above
+      {{0, 2, 10}, true},    // straight ahead
+      {{0, 2, -10}, false},  // behind
+      {{40, 2, 10}, false},  // far off to the right
+      {{0, 2, 299}, true},   // just inside the far plane
+      {{0, 2, 320}, false},  // beyond it
+      {{0, 40, 10}, false},  // high above
   };
   device.BeginFrame(settings);
   for (const Case& c : cases)

@@ -1,9 +1,9 @@
-#include "engine/render/device/Window.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+
+#include "engine/render/device/Window.h"
 
 namespace sk {
 namespace {
