@@ -1,5 +1,4 @@
 // skidline: the game in a window, or headless for tests and benchmarks.
-#include <CLI/CLI.hpp>
 #include <time.h>
 #include <unistd.h>
 

@@ -68,8 +68,8 @@ constexpr int SpareSlots = 4;
 constexpr float SlotClearance = 8.0f;  // m from any car already there, in single file
 // Two abreast: each slot half a lane to the left or right of the route in turn, and the
 // clearance that leaves room for the diagonal neighbours.
-constexpr float StaggerOffset = 2.0f;       // m from the route's line
-constexpr float StaggeredClearance = 5.0f;  // m
+constexpr float StaggerOffset = 2.0f;         // m from the route's line
+constexpr float StaggeredClearance = 5.0f;    // m
 constexpr float MinSingleFileSpacing = 9.0f;  // m along the route between two cars in one file
 const char* const CarTemplates[] = {"templates/cars/SportsCar.json", "templates/cars/Pickup.json"};
 

@@ -114,8 +114,9 @@ void ContactReporter::Collect(btCollisionDispatcher& dispatcher) {
       }
       ++it;
     } else {
-      if (pair.Touching) events_.push_back({pair.Trigger ? Kind::TriggerExit : Kind::CollisionExit, pair.A, pair.B,
-                                            pair.Trigger, nullptr});
+      if (pair.Touching)
+        events_.push_back(
+            {pair.Trigger ? Kind::TriggerExit : Kind::CollisionExit, pair.A, pair.B, pair.Trigger, nullptr});
       it = pairs_.erase(it);
     }
   }
@@ -145,8 +146,8 @@ void ContactReporter::Flip(const Collision& fromA, Collision& out) {
 namespace {
 
 uint32_t PhaseOf(int what) {
-  static constexpr uint32_t Phases[] = {PhaseCollisionEnter, PhaseCollisionStay, PhaseCollisionExit,
-                                        PhaseTriggerEnter, PhaseTriggerExit};
+  static constexpr uint32_t Phases[] = {PhaseCollisionEnter, PhaseCollisionStay, PhaseCollisionExit, PhaseTriggerEnter,
+                                        PhaseTriggerExit};
   return Phases[what];
 }
 

@@ -1,10 +1,8 @@
 #include "engine/render/Renderer.h"
 
-#include "engine/render/Frustum.h"
-#include "engine/render/RenderSystem.h"
-
 #include <algorithm>
 
+#include "engine/render/Frustum.h"
 #include "engine/render/RenderSystem.h"
 
 namespace sk {
