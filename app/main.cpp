@@ -1,4 +1,5 @@
 // skidline: the game in a window, or headless for tests and benchmarks.
+#include <fmt/format.h>
 #include <time.h>
 #include <unistd.h>
 
