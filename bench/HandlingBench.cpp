@@ -213,9 +213,11 @@ class Pad {
   // Prints the car's state every 0.1 s while set (--trace).
   static inline bool Trace = false;
   void PrintTrace() const {
-    std::printf("%6.2f s %6.1f km/h gear %2d %5.0f rpm thr %.2f brk %.2f str %+.2f slip %+6.1f yaw %+5.2f lat %+5.2f g",
+    const sk::Vec3 at = Position();
+    std::printf("%6.2f s %6.1f km/h gear %2d %5.0f rpm thr %.2f brk %.2f str %+.2f slip %+6.1f yaw %+5.2f lat %+5.2f g "
+                "roll %+5.1f at %.1f %.1f %.1f",
                 Time, SpeedKmh(), Car->CurrentGear(), Car->EngineRPM, Driver->Throttle, Driver->Brake, Driver->Steering,
-                Slip(), YawRate(), LateralG());
+                Slip(), YawRate(), LateralG(), Roll(), at.x, at.y, at.z);
     for (const sk::Ref<Wheel>& wheel : Car->Wheels)
       if (wheel) std::printf(" | %.2f/%.2f", wheel->CurrentForwardSlip, wheel->CurrentSidewaysSlip);
     std::printf("\n");
@@ -500,6 +502,7 @@ struct Obstacle {
   double AirTime = 0;    // s with every wheel off the ground
   float SpeedAfter = 0;  // km/h, 3 s past the obstacle's far end
   bool Upright = false;
+  int WheelsLost = 0;  // wheels that the knocks killed (they come off and roll away)
   bool Found = false;
 };
 
@@ -529,6 +532,8 @@ Obstacle DriveOver(const std::string& car, const std::string& name, float kmh) {
   result.AirTime = longestAir;
   result.SpeedAfter = pad.Position().z > 60.0f ? pad.SpeedKmh() : 0.0f;
   result.Upright = pad.Car->GetTransform().Up().y > 0.9f;
+  for (const sk::Ref<Wheel>& wheel : pad.Car->Wheels)
+    if (!wheel || wheel->IsDead()) ++result.WheelsLost;
   return result;
 }
 
@@ -591,6 +596,10 @@ std::string Format(const char* format, ...) {
   std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   return buffer;
+}
+
+std::string Lost(const Obstacle& o) {
+  return o.WheelsLost > 0 ? Format(", %d WHEEL%s LOST", o.WheelsLost, o.WheelsLost > 1 ? "S" : "") : std::string();
 }
 
 std::string SteerCell(const FullSteer& s) {
@@ -687,16 +696,17 @@ void PrintTable(const std::vector<CarFigures>& cars) {
       "ramp at 50 km/h",
       [](const CarFigures& c) {
         return !c.Ramp.Found ? std::string("no ramp")
-                             : Format("up %.1f m, through at %.0f km/h%s", c.Ramp.Height, c.Ramp.SpeedAfter,
-                                      c.Ramp.Upright ? "" : ", NOT upright");
+                             : Format("up %.1f m, through at %.0f km/h%s%s", c.Ramp.Height, c.Ramp.SpeedAfter,
+                                      c.Ramp.Upright ? "" : ", NOT upright", Lost(c.Ramp).c_str());
       },
       "solid: up 2.5 m and over");
   row(
       "jump at 70 km/h",
       [](const CarFigures& c) {
         return !c.Jump.Found ? std::string("no jump")
-                             : Format("up %.1f m, %.2f s in the air, on at %.0f km/h%s", c.Jump.Height, c.Jump.AirTime,
-                                      c.Jump.SpeedAfter, c.Jump.Upright ? "" : ", NOT upright");
+                             : Format("up %.1f m, %.2f s in the air, on at %.0f km/h%s%s", c.Jump.Height,
+                                      c.Jump.AirTime, c.Jump.SpeedAfter, c.Jump.Upright ? "" : ", NOT upright",
+                                      Lost(c.Jump).c_str());
       },
       "flies and lands");
   row(
