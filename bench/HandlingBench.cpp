@@ -214,10 +214,11 @@ class Pad {
   static inline bool Trace = false;
   void PrintTrace() const {
     const sk::Vec3 at = Position();
-    std::printf("%6.2f s %6.1f km/h gear %2d %5.0f rpm thr %.2f brk %.2f str %+.2f slip %+6.1f yaw %+5.2f lat %+5.2f g "
-                "roll %+5.1f at %.1f %.1f %.1f",
-                Time, SpeedKmh(), Car->CurrentGear(), Car->EngineRPM, Driver->Throttle, Driver->Brake, Driver->Steering,
-                Slip(), YawRate(), LateralG(), Roll(), at.x, at.y, at.z);
+    std::printf(
+        "%6.2f s %6.1f km/h gear %2d %5.0f rpm thr %.2f brk %.2f str %+.2f slip %+6.1f yaw %+5.2f lat %+5.2f g "
+        "roll %+5.1f at %.1f %.1f %.1f",
+        Time, SpeedKmh(), Car->CurrentGear(), Car->EngineRPM, Driver->Throttle, Driver->Brake, Driver->Steering, Slip(),
+        YawRate(), LateralG(), Roll(), at.x, at.y, at.z);
     for (const sk::Ref<Wheel>& wheel : Car->Wheels)
       if (wheel) std::printf(" | %.2f/%.2f", wheel->CurrentForwardSlip, wheel->CurrentSidewaysSlip);
     std::printf("\n");
@@ -703,10 +704,10 @@ void PrintTable(const std::vector<CarFigures>& cars) {
   row(
       "jump at 70 km/h",
       [](const CarFigures& c) {
-        return !c.Jump.Found ? std::string("no jump")
-                             : Format("up %.1f m, %.2f s in the air, on at %.0f km/h%s%s", c.Jump.Height,
-                                      c.Jump.AirTime, c.Jump.SpeedAfter, c.Jump.Upright ? "" : ", NOT upright",
-                                      Lost(c.Jump).c_str());
+        return !c.Jump.Found
+                   ? std::string("no jump")
+                   : Format("up %.1f m, %.2f s in the air, on at %.0f km/h%s%s", c.Jump.Height, c.Jump.AirTime,
+                            c.Jump.SpeedAfter, c.Jump.Upright ? "" : ", NOT upright", Lost(c.Jump).c_str());
       },
       "flies and lands");
   row(
