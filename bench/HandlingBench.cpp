@@ -7,6 +7,8 @@
 //   hand brake at 60 km/h with half steer, then full throttle and counter-steer through the bend,
 //     then let go: the slide's peak and held angle, and whether it ends; and the same slide met
 //     with full counter-steer: the largest slip the other way;
+//   the hand brake as keys pull it (full steer at 70 km/h), caught with counter-steer on half
+//     throttle: the largest slip, and whether it straightens;
 //   0-100 km/h and top speed, without and with the boost held;
 //   braking from 100 km/h: distance and mean deceleration;
 //   the brake held on to standstill: the pause before reverse engages, and reverse top speed;
@@ -456,6 +458,44 @@ Drift HandBrakeDrift(const std::string& car, bool counterSteer) {
   return result;
 }
 
+// The hand brake as a player on keys pulls it: full steer at 70 km/h for 0.8 s, then full
+// counter-steer (towards the travel) on half throttle for 2 s, then let go: the largest slip,
+// whether the car spun, and the slip 2 s after letting go.
+struct KeyDrift {
+  float Peak = 0;
+  bool Spun = false;
+  float SlipAfter = 0;
+};
+
+KeyDrift HandBrakeOnKeys(const std::string& car) {
+  Pad pad;
+  SquarePad(pad);
+  KeyDrift result;
+  if (!pad.Place(car) || !pad.Reach(70.0f)) return result;
+  pad.Cruise(70.0f, 1.0);
+  pad.Driver->Throttle = 0.0f;
+  pad.Driver->Steering = -1.0f;
+  pad.Driver->HandBrakeHeld = true;
+  auto track = [&] { result.Peak = std::max(result.Peak, std::fabs(pad.Slip())); };
+  for (int i = 0; i < 40; ++i) {
+    pad.Frame();
+    track();
+  }
+  pad.Driver->HandBrakeHeld = false;
+  pad.Driver->Steering = pad.Slip() >= 0.0f ? 1.0f : -1.0f;
+  pad.Driver->Throttle = 0.5f;
+  for (int i = 0; i < 100; ++i) {
+    pad.Frame();
+    track();
+  }
+  result.Spun = result.Peak > 100.0f;
+  pad.Driver->Steering = 0.0f;
+  pad.Driver->Throttle = 0.3f;
+  pad.Seconds(2.0);
+  result.SlipAfter = std::fabs(pad.Slip());
+  return result;
+}
+
 struct Hunting {
   std::string Shifts;
   int Undone = 0;
@@ -557,6 +597,7 @@ struct CarFigures {
   std::string Name;
   FullSteer Steer60, Steer100, Steer150;
   Drift Slide, Counter;
+  KeyDrift Keys;
   Acceleration Plain, Boosted;
   float BoostTopBefore = 0, BoostTop = 0;
   Braking Stop;
@@ -575,6 +616,7 @@ CarFigures Measure(const std::string& car) {
   f.Steer150 = SteerAt(car, 150.0f);
   f.Slide = HandBrakeDrift(car, false);
   f.Counter = HandBrakeDrift(car, true);
+  f.Keys = HandBrakeOnKeys(car);
   f.Plain = Accelerate(car, false);
   f.Boosted = Accelerate(car, true);
   f.BoostTop = BoostAtTopSpeed(car, f.BoostTopBefore);
@@ -649,6 +691,12 @@ void PrintTable(const std::vector<CarFigures>& cars) {
         return Format("%.0f° the other way%s", c.Counter.CounterFlip, c.Counter.CounterFlip > SpinSlip ? " SPINS" : "");
       },
       "no spin the other way");
+  row(
+      "hand brake 70 km/h on keys (full steer), caught",
+      [](const CarFigures& c) {
+        return Format("peak %.0f°%s; let go: %.0f°", c.Keys.Peak, c.Keys.Spun ? " SPINS" : "", c.Keys.SlipAfter);
+      },
+      "slides, no spin; straightens");
   row(
       "0-100 km/h",
       [](const CarFigures& c) { return Format("%.2f s (%s)", c.Plain.ZeroTo100, c.Plain.Shifts.c_str()); },
@@ -746,6 +794,7 @@ void TraceManoeuvre(const std::string& name, const std::string& car) {
   if (name == "steer150") SteerAt(car, 150.0f);
   if (name == "drift") HandBrakeDrift(car, false);
   if (name == "counter") HandBrakeDrift(car, true);
+  if (name == "keys") HandBrakeOnKeys(car);
   if (name == "accel") Accelerate(car, false);
   if (name == "boost") Accelerate(car, true);
   if (name == "brake") Brake(car);
