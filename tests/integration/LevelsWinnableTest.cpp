@@ -29,9 +29,9 @@ struct LevelCase {
 };
 
 const LevelCase Levels[] = {
-    {"level_1", 40.0, true}, {"level_2", 45.0, true},  {"level_3", 95.0, true}, {"level_4", 75.0, true},
-    {"level_5", 70.0, true}, {"level_6", 40.0, true},  {"level_7", 40.0, true}, {"level_8", 40.0, true},
-    {"level_9", 40.0, true}, {"level_10", 40.0, true},
+    {"level_1", 26.0, true}, {"level_2", 36.0, true},  {"level_3", 82.0, true}, {"level_4", 75.0, true},
+    {"level_5", 47.0, true}, {"level_6", 26.0, true},  {"level_7", 26.0, true}, {"level_8", 26.0, true},
+    {"level_9", 26.0, true}, {"level_10", 26.0, true},
 };
 
 class LevelIsWinnable : public ::testing::TestWithParam<LevelCase> {};
