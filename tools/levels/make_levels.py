@@ -39,6 +39,7 @@ SHARED = ["GroundDetection", "CameraPathCamera", "CameraPathSwitch"]
 TAIL = ["TouchPanel", "Menu", "LevelUI", "GameController", "AdsController"]
 PLAYER_CARS = ["Car_0", "Car_1", "Car_2", "Car_3", "Car_4"]
 
+MOVERS = False  # traffic and barriers move (Move_Car, MoveRB)
 ROAD_TOP = 0.02  # the top of the road slabs above the terrain's flat ground
 SLAB = 0.5  # road slab thickness
 
@@ -782,7 +783,164 @@ def level_5(level1):
                      "if it catches you, your run is over."))
 
 
-LEVELS = {3: ("03_level_3.json", level_3), 4: ("04_level_4.json", level_4), 5: ("05_level_5.json", level_5)}
+def building(name, x, z, w, d, h, color, heading=0.0):
+    """A block of a building: walls, a darker roof and a band of windows on every floor."""
+    o = {"name": name, "position": [rnd(x), 0, rnd(z)]}
+    if heading:
+        o["rotation"] = [0, rnd(heading), 0]
+    parts = [{"name": "Walls", "position": [0, rnd(h / 2), 0], "components": [
+        {"type": "BoxCollider", "Size": r3((w, h, d))},
+        {"type": "MeshFilter", "Mesh": {"Primitive": "Box", "Size": r3((w, h, d))}},
+        {"type": "MeshRenderer", "CastShadows": True, "Materials": [material("Walls", color, 0.85)]}]},
+        {"name": "Roof", "position": [0, rnd(h + 0.15), 0], "components": [
+            {"type": "MeshFilter", "Mesh": {"Primitive": "Box", "Size": r3((w + 0.4, 0.3, d + 0.4))}},
+            {"type": "MeshRenderer", "Materials": [material("Roof", [c * 0.55 for c in color], 0.9)]}]}]
+    floors = max(1, int((h - 1.5) // 3.2))
+    for k in range(floors):
+        parts.append({"name": "Windows_%d" % k, "position": [0, rnd(1.9 + 3.2 * k), 0], "components": [
+            {"type": "MeshFilter", "Mesh": {"Primitive": "Box", "Size": r3((w + 0.06, 1.3, d + 0.06))}},
+            {"type": "MeshRenderer", "CastShadows": False,
+             "Materials": [material("Glass", (0.2, 0.28, 0.36), 0.15, Metallic=0.6)]}]})
+    o["children"] = parts
+    return o
+
+
+def traffic_car(name, x, z, heading, color, model="Pickup"):
+    """A car of the town's traffic: a body on four wheels that drives straight on at 15 m/s
+    (Move_Car), solid to whatever it meets."""
+    wheels = []
+    for k, (wx, wz) in enumerate(((-0.85, 1.45), (0.85, 1.45), (-0.85, -1.35), (0.85, -1.35))):
+        wheels.append({"name": "Wheel_%d" % k, "position": [wx, 0.38, wz], "rotation": [0, 0, 90], "components": [
+            {"type": "MeshFilter", "Mesh": {"Primitive": "Cylinder", "Radius": 0.38, "Height": 0.28, "Segments": 14}},
+            {"type": "MeshRenderer", "Materials": [material("Tyre", (0.06, 0.06, 0.07), 0.9)]}]})
+    return {"name": name, "position": [rnd(x), 0.0, rnd(z)], "rotation": [0, rnd(heading), 0], "components": [
+        {"type": "Rigidbody", "Mass": 1500, "IsKinematic": True},
+        {"type": "BoxCollider", "Center": [0, 0.85, 0], "Size": [1.9, 1.3, 4.6]},
+        {"type": "Move_Car"}] if MOVERS else [{"type": "Rigidbody", "Mass": 1500, "IsKinematic": True},
+                                               {"type": "BoxCollider", "Center": [0, 0.85, 0], "Size": [1.9, 1.3, 4.6]}],
+        "children": [{"name": "Body", "components": [
+            {"type": "MeshFilter", "Mesh": {"asset": "models/cars/%s/Shell.obj" % model}},
+            {"type": "MeshRenderer", "Materials": [material("Paint", color, 0.45, Metallic=0.2),
+                                                   material("Bare", (0.16, 0.16, 0.17), 0.7, Metallic=0.5)]}]}]
+        + wheels}
+
+
+def shuttle_barrier(name, a, b, speed, heading=0.0, length=5.0):
+    """A striped barrier on a rail, shuttling between two points (MoveRB)."""
+    stripes = []
+    for k in range(int(length)):
+        c = (0.95, 0.2, 0.12) if k % 2 == 0 else (0.95, 0.95, 0.93)
+        stripes.append({"name": "Stripe_%d" % k, "position": [rnd(-length / 2 + 0.5 + k), 0, 0], "components": [
+            {"type": "MeshFilter", "Mesh": {"Primitive": "Box", "Size": [1.0, 0.52, 0.42]}},
+            {"type": "MeshRenderer", "Materials": [material("Stripe", c, 0.6)]}]})
+    return {"name": name, "position": [rnd(a[0]), 0.75, rnd(a[1])], "rotation": [0, rnd(heading), 0], "components": [
+        {"type": "Rigidbody", "Mass": 800, "IsKinematic": True, "UseGravity": False},
+        {"type": "BoxCollider", "Size": [length, 0.5, 0.4]},
+        {"type": "MoveRB", "StartPosition": [rnd(a[0]), 0.75, rnd(a[1])], "EndPosition": [rnd(b[0]), 0.75, rnd(b[1])],
+         "Speed": speed, "UseRBMovePosition": True}][:3 if MOVERS else 2],
+        "children": stripes}
+
+
+def level_2(level1):
+    """A small town: a grid of streets with junctions, traffic driving through them, barriers
+    shuttling across the side lanes, and a closed street with its road block. The way runs up
+    Main Street, right along Second Avenue and left up East Street to the finish."""
+    width = 12.0
+    streets = []
+    # North-south streets (x, z from, z to) and east-west avenues (z, x from, x to).
+    ns = [(-100.0, -40.0, 300.0), (0.0, -40.0, 300.0), (120.0, -40.0, 420.0)]
+    ew = [(60.0, -160.0, 240.0), (140.0, -160.0, 240.0), (220.0, -160.0, 240.0)]
+    for k, (x, z0, z1) in enumerate(ns):
+        c = Course(x, z0, 0.0).straight(z1 - z0)
+        streets += road_slabs(c, "Street%d" % k, width, (0.24, 0.24, 0.26), lines=False)
+    for k, (z, x0, x1) in enumerate(ew):
+        c = Course(x0, z, 90.0).straight(x1 - x0)
+        streets += road_slabs(c, "Avenue%d" % k, width, (0.24, 0.24, 0.26), lines=False)
+    for o in streets:  # the avenues lie a hair lower so that crossings do not flicker
+        if o["name"].startswith("Avenue"):
+            o["position"][1] = rnd(o["position"][1] - 0.004)
+
+    # The player's way, on the right-hand lane.
+    way = Course(3.0, -10.0, 0.0)
+    way.straight(135).arc(12, 90).straight(88).arc(20, -90).straight(173).mark("goal").straight(30)
+    gx, gz, gh = way.points[way.marks["goal"]]
+    gx = 120.0
+    speeds = curvature_speeds(way, 0.9, 20.0)
+    player = route("TownRoute", way, "RaceAI", lambda i: speeds[i], spacing=8.0, stop=way.marks["goal"] + 3)
+    goal_route_end(player, lambda p: math.hypot(p[0] - gx, p[2] - gz))
+
+    # Buildings on the blocks between the streets, kept off the finish and its podium.
+    blocks = []
+    palette = [(0.82, 0.74, 0.62), (0.7, 0.46, 0.38), (0.86, 0.84, 0.8), (0.55, 0.62, 0.7), (0.78, 0.66, 0.45),
+               (0.62, 0.7, 0.58)]
+    k = 0
+    xs = [-160.0, -100.0, 0.0, 120.0, 240.0]
+    zs = [-40.0, 60.0, 140.0, 220.0, 300.0]
+    for i in range(len(xs) - 1):
+        for j in range(len(zs) - 1):
+            x0, x1 = xs[i] + width / 2 + 4, xs[i + 1] - width / 2 - 4
+            z0, z1 = zs[j] + width / 2 + 4, zs[j + 1] - width / 2 - 4
+            n = max(1, int((x1 - x0) // 26))
+            for q in range(n):
+                for side in (0, 1):
+                    bw = (x1 - x0) / n - 3
+                    bd = min(16.0, (z1 - z0) / 2 - 2)
+                    bx = x0 + (q + 0.5) * (x1 - x0) / n
+                    bz = z0 + bd / 2 if side == 0 else z1 - bd / 2
+                    h = 7 + ((k * 7) % 5) * 3.2
+                    blocks.append(building("Building_%02d" % k, bx, bz, bw, bd, h, palette[k % len(palette)]))
+                    k += 1
+    # Sidewalk kerbs along the player's streets and a park with trees near the start.
+    walks = []
+    for k, (x, z0, z1) in enumerate(ns):
+        for side in (-1, 1):
+            walks.append(box("Walk_%d_%d" % (k, side), (x + side * (width / 2 + 1.5), 0.06, (z0 + z1) / 2),
+                             (3.0, 0.12, z1 - z0), (0.62, 0.62, 0.6), collider=False,
+                             mat=material("Walk", (0.62, 0.62, 0.6), 0.9)))
+    trees = [tree("Tree_%02d" % k, x, z, 1.0) for k, (x, z) in enumerate(
+        [(-20, 0), (-30, 20), (-24, 40), (20, 10), (28, 30), (-50, 100), (60, 100), (170, 260), (80, 260)])]
+
+    # Traffic: oncoming cars in the far lane of each street the player takes, and cars crossing
+    # the junctions ahead of the player.
+    colors = [(0.85, 0.1, 0.1), (0.1, 0.35, 0.8), (0.95, 0.8, 0.15), (0.92, 0.92, 0.9), (0.15, 0.5, 0.25),
+              (0.3, 0.3, 0.33)]
+    models = ["Pickup", "RallyHatch", "GTCoupe", "SportsCar"]
+    traffic = []
+    spots = [(-3.0, 260.0, 180.0), (-3.0, 360.0, 180.0), (-3.0, 470.0, 180.0),  # Main Street, southbound
+             (200.0, 143.0, 270.0), (300.0, 143.0, 270.0),  # Second Avenue, westbound
+             (-33.0, 57.0, 90.0), (-70.0, 223.0, 90.0),  # crossing Main Street
+             (300.0, 223.0, 270.0), (700.0, 223.0, 270.0)]  # crossing East Street
+    for k, (x, z, h) in enumerate(spots):
+        traffic.append(traffic_car("Traffic_%02d" % k, x, z, h, colors[k % len(colors)], models[k % len(models)]))
+
+    # Barriers shuttling out of the kerb into the far lane and back, and Main Street closed
+    # north of Second Avenue by a road block.
+    barriers = [shuttle_barrier("Barrier_0", (-8.5, 90.0), (-2.5, 90.0), 1.5, 0.0, 5.0),
+                shuttle_barrier("Barrier_1", (60.0, 148.5), (60.0, 142.5), 1.5, 90.0, 5.0),
+                shuttle_barrier("Barrier_2", (114.5 - 3.0, 270.0), (117.5 - 3.0, 270.0), 1.0, 0.0, 5.0)]
+    hazard = road_block("RoadBlock", 0.0, 168.0, 0.0)
+    cones = [cone("Cone_%d" % k, -4.5 + 1.8 * k, 160.0) for k in range(6)]
+
+    def height(x, z, d):
+        return 0.0
+
+    ter = terrain(Course(0, 0, 0).straight(1), (-220.0, -100.0), (520.0, 560.0), 33, ["Grass"], [(0.34, 0.52, 0.27)],
+                  ["grass"], height, lambda x, z, d: [1.0], 10.0)
+    sky = {"render": {"AmbientColor": [0.44, 0.42, 0.46], "Fog": True, "FogMode": "Linear",
+                      "FogColor": [0.86, 0.8, 0.76], "FogStart": 140, "FogEnd": 520,
+                      "SkyTopColor": [0.28, 0.45, 0.78], "SkyHorizonColor": [0.92, 0.82, 0.72],
+                      "SkyGroundColor": [0.35, 0.33, 0.3], "ShadowDistance": 90},
+           "sun": [30, 110, 0], "sunColor": [1.0, 0.88, 0.72], "intensity": 1.2}
+    course_objects = [ter, player, group("Streets", streets), group("Sidewalks", walks), group("Buildings", blocks),
+                      group("Trees", trees), group("Traffic", traffic), group("Barriers", barriers + cones),
+                      hazard]
+    return assemble("level_2", level1, sky, course_objects, (3.0, 0.0, 0.0), (gx, gz, gh),
+                    ("Town Streets",
+                     "Up Main Street, right on Second Avenue, left up East Street to the finish. Watch the "
+                     "junctions for traffic and time the sliding barriers; Main Street is closed beyond Second."))
+
+
+LEVELS = {2: ("02_level_2.json", level_2), 3: ("03_level_3.json", level_3), 4: ("04_level_4.json", level_4), 5: ("05_level_5.json", level_5)}
 
 
 def build():
