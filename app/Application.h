@@ -18,6 +18,8 @@ class Application {
  private:
   bool SetUp();
   bool SetUpRendering();
+  // The --quality level, by name or index; false (and an error line) for one there is not.
+  bool ApplyQuality();
   bool LoadFirstScene();
   // --autopilot: a race driver takes the player's car.
   void StartAutopilot();
