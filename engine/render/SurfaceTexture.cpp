@@ -186,8 +186,8 @@ Texture Road() {
     const float wear = 0.9f + 0.1f * Fbm(u, v, 16, 2, 44u);
     if (fromEdge < 0.45f) {
       // Red and white blocks of 1 m with a dark joint between them and at the outer edge.
-      Color kerb = static_cast<int>(std::floor(z)) % 2 == 0 ? Color(0.72f, 0.12f, 0.1f, 1.0f)
-                                                             : Color(0.9f, 0.9f, 0.88f, 1.0f);
+      Color kerb =
+          static_cast<int>(std::floor(z)) % 2 == 0 ? Color(0.72f, 0.12f, 0.1f, 1.0f) : Color(0.9f, 0.9f, 0.88f, 1.0f);
       if (std::fmod(z, 1.0f) < 0.04f || fromEdge < 0.03f) kerb = Color(Vec3(kerb) * 0.55f, 1.0f);
       return kerb;
     }
@@ -229,9 +229,25 @@ Texture Concrete() {
   return c.ToTexture("concrete");
 }
 
+Texture Detail() {
+  // Near-white grain that darkens what it multiplies by a tenth on average: painted terrain
+  // keeps its layer colours and gains texture.
+  Canvas c(256, 256);
+  c.Fill([](float u, float v) {
+    const float coarse = Fbm(u, v, 4, 4, 61u), fine = Fbm(u, v, 48, 2, 62u);
+    const float grain = Hash(static_cast<int>(u * 256.0f), static_cast<int>(v * 256.0f), 63u);
+    const float l = 0.78f + 0.14f * coarse + 0.1f * fine + 0.08f * grain;
+    return Color(l, l, l * 0.97f, 1.0f);
+  });
+  c.Speckle(900, 1.0f, 64u, [](float pick, Color under) { return pick < 0.6f ? under * 0.75f : under * 1.1f; });
+  return c.ToTexture("detail");
+}
+
 }  // namespace
 
-std::vector<std::string> SurfaceTexture::Names() { return {"grass", "sand", "dirt", "asphalt", "road", "concrete"}; }
+std::vector<std::string> SurfaceTexture::Names() {
+  return {"grass", "sand", "dirt", "asphalt", "road", "concrete", "detail"};
+}
 
 std::optional<Texture> SurfaceTexture::Make(std::string_view name) {
   if (name == "grass") return Grass();
@@ -240,6 +256,7 @@ std::optional<Texture> SurfaceTexture::Make(std::string_view name) {
   if (name == "asphalt") return Asphalt();
   if (name == "road") return Road();
   if (name == "concrete") return Concrete();
+  if (name == "detail") return Detail();
   return std::nullopt;
 }
 

@@ -11,6 +11,8 @@
 //             and white kerbs at both edges, a solid white edge line inside each and a dashed
 //             centre line (4 m dashes, 6 m gaps), 256×512
 //   concrete  mottled cement with a panel joint along each edge and a few stains, 256²
+//   detail    near-white grain (about 0.9 on average) for surfaces coloured otherwise, such as
+//             painted terrain, 256²
 //
 // Colours are the surface's own: give a textured material a white (or lightly tinted) colour.
 #include <optional>
