@@ -18,8 +18,8 @@ class LookAtComponent : public sk::Component {
   Direction UpWorld = Direction::up;
   // The world vector of each direction.
   std::map<Direction, sk::Vec3> Directions = {
-      {Direction::up, {0.0f, 1.0f, 0.0f}},   {Direction::down, {0.0f, -1.0f, 0.0f}},
-      {Direction::left, {-1.0f, 0.0f, 0.0f}}, {Direction::right, {1.0f, 0.0f, 0.0f}},
+      {Direction::up, {0.0f, 1.0f, 0.0f}},      {Direction::down, {0.0f, -1.0f, 0.0f}},
+      {Direction::left, {-1.0f, 0.0f, 0.0f}},   {Direction::right, {1.0f, 0.0f, 0.0f}},
       {Direction::forward, {0.0f, 0.0f, 1.0f}}, {Direction::back, {0.0f, 0.0f, -1.0f}}};
 
   void Update() override;

@@ -41,8 +41,7 @@ void TractorController::FixedUpdate() {
 }
 
 void TractorController::FollowWithCamera() {
-  if (!followCamera || currentCameraTarget < 0 || currentCameraTarget >= static_cast<int>(cameraTargets.size()))
-    return;
+  if (!followCamera || currentCameraTarget < 0 || currentCameraTarget >= static_cast<int>(cameraTargets.size())) return;
   sk::Transform* viewpoint = cameraTargets[static_cast<size_t>(currentCameraTarget)].Get();
   if (!viewpoint) return;
   sk::Transform& camera = followCamera->GetTransform();

@@ -134,8 +134,8 @@ sk::Mesh Wheel(float radius, float width, int lugs, float lugDepth) {
     }
   }
   // The rim: a dish with a lip each side, and the hub with its studs on the outer face.
-  const std::vector<sk::Vec2> dish = {{hw - 0.03f, 0.0f},    {hw - 0.05f, 0.3f * rim},   {hw - 0.04f, 0.9f * rim},
-                                      {hw - 0.015f, rim},    {-hw + 0.015f, rim},        {-hw + 0.04f, 0.9f * rim},
+  const std::vector<sk::Vec2> dish = {{hw - 0.03f, 0.0f},        {hw - 0.05f, 0.3f * rim}, {hw - 0.04f, 0.9f * rim},
+                                      {hw - 0.015f, rim},        {-hw + 0.015f, rim},      {-hw + 0.04f, 0.9f * rim},
                                       {-hw + 0.05f, 0.3f * rim}, {-hw + 0.03f, 0.0f}};
   b.Revolve(dish, 32, Vec3(0.0f), 1);
   for (float side : {-1.0f, 1.0f}) {
@@ -155,8 +155,7 @@ void Bonnet(Builder& b) {
   b.Cylinder(Vec3(0.0f, 1.33f, 0.95f), 0.39f, 1.9f, Paint, Vec3(90.0f, 0.0f, 0.0f), 24);
   // Louvres down each side.
   for (float side : {-1.0f, 1.0f})
-    for (int k = 0; k < 6; ++k)
-      b.Box(Vec3(side * 0.395f, 1.08f, 1.35f - 0.13f * k), Vec3(0.02f, 0.28f, 0.05f), Trim);
+    for (int k = 0; k < 6; ++k) b.Box(Vec3(side * 0.395f, 1.08f, 1.35f - 0.13f * k), Vec3(0.02f, 0.28f, 0.05f), Trim);
   // The grille with its bars, the lamps either side of it and the front weight block below.
   b.Box(Vec3(0.0f, 1.1f, 1.91f), Vec3(0.66f, 0.62f, 0.04f), Trim);
   for (int k = 0; k < 5; ++k) b.Box(Vec3(0.0f, 0.88f + 0.11f * k, 1.935f), Vec3(0.6f, 0.03f, 0.02f), Paint);

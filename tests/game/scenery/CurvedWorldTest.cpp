@@ -160,7 +160,8 @@ TEST(CullFixer, TheCameraCullsWithAWideViewAndDrawsWithItsOwn) {
     if (fixer) camera->GetGameObject().AddComponent<cullFixer>();
     sk::GameObject* sign = sk::GameObject::Create("Sign");
     sign->GetTransform().SetPosition(Vec3(0.0f, 64.0f, 100.0f));
-    sign->AddComponent<sk::MeshFilter>()->SetSharedMesh(std::make_shared<sk::Mesh>(sk::Mesh::Box(Vec3(4.0f, 2.0f, 0.2f))));
+    sign->AddComponent<sk::MeshFilter>()->SetSharedMesh(
+        std::make_shared<sk::Mesh>(sk::Mesh::Box(Vec3(4.0f, 2.0f, 0.2f))));
     auto* renderer = sign->AddComponent<sk::MeshRenderer>();
     engine.Frame(Frame);
     engine.Frame(Frame);
