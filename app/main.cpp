@@ -1,5 +1,6 @@
 // skidline: the game in a window, or headless for tests and benchmarks.
 #include <fmt/format.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -12,8 +13,15 @@
 
 #include "Application.h"
 
+// The moment the process began: now, less the processor time it has used so far. Static
+// initialisers run only after the system has loaded the program and the loader has mapped and
+// linked its libraries, work this process was charged for; the report's times count from there.
 extern const std::chrono::steady_clock::time_point ProcessStart;
-const std::chrono::steady_clock::time_point ProcessStart = std::chrono::steady_clock::now();
+const std::chrono::steady_clock::time_point ProcessStart = [] {
+  timespec used{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return std::chrono::steady_clock::now() - std::chrono::seconds(used.tv_sec) - std::chrono::nanoseconds(used.tv_nsec);
+}();
 
 namespace {
 
