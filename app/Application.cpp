@@ -27,7 +27,6 @@
 #include "engine/store/Store.h"
 #include "engine/ui/EventSystem.h"
 #include "game/Autopilot.h"
-#include "scenery/QualitySwitch.h"
 
 namespace {
 
@@ -97,9 +96,6 @@ bool Application::SetUp() {
   input.SetScreenSize(options_.Width, options_.Height);
   engine_->AddModule<sk::PhysicsWorld>();
   if (!SetUpRendering()) return false;
-  // The graphics quality chosen in the settings (kept in the saved data) holds from the start,
-  // in whatever scene the game starts; --quality sets one for this run only.
-  QualitySwitch::ApplyQuality(options_.Quality >= 0 ? options_.Quality : QualitySwitch::QualityIndex());
   engine_->AddModule<sk::EventSystem>();  // after Input: it reads the pointers Input sampled
   // The advert network; in a window the player closes adverts, headless they close by themselves.
   auto& adverts = engine_->AddModule<sk::AdNetwork>();

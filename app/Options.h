@@ -19,5 +19,4 @@ struct Options {
   std::string Assets;             // another assets folder (tests)
   int Width = 1280;               // the window (or headless screen) in pixels
   int Height = 720;
-  int Quality = -1;  // graphics quality level for this run (0 the lowest); -1: the stored choice
 };

@@ -101,9 +101,6 @@ int main(int argc, char** argv) {
   cli.add_option("--frame-time", options.FrameTime, "Headless frame length in seconds")
       ->check(NumberIn(MinFrameTime, MaxFrameTime, false));
   cli.add_option("--assets", options.Assets, "Use another assets folder")->check(CLI::ExistingDirectory);
-  cli.add_option("--quality", options.Quality,
-                 "Graphics quality level for this run, 0 (Low) to 3 (Ultra); default: the one chosen in the settings")
-      ->check(CLI::Range(0, 3));
   std::string resolution;
   cli.add_option("--resolution", resolution,
                  "Window (or headless screen) size in pixels, WIDTHxHEIGHT (default 1280x720)")

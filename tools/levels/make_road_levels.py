@@ -4,14 +4,14 @@
 Each level is written as a list of roads (a smoothed centre line, a width and a surface), a
 terrain around them painted and shaped by distance to the roads, props along the way, the AI
 route that follows the first road from the start to the goal, and the finish and start kits
-(tools/levels/kit.json: the finish gate, goal, podium, cameras and claim stand with the gate
+(tools/levels/road_kit.json: the finish gate, goal, podium, cameras and claim stand with the gate
 at the origin; the player cars, rig panels and controllers at the start).
 
 Every road ends heading north (+z) into its finish gate; the start is at the origin heading
 north.
 
-    python3 tools/levels/make_levels.py            # writes the scenes
-    python3 tools/levels/make_levels.py --check    # fails when a checked-in scene differs
+    python3 tools/levels/make_road_levels.py            # writes the scenes
+    python3 tools/levels/make_road_levels.py --check    # fails when a checked-in scene differs
 """
 import copy
 import json
@@ -21,7 +21,7 @@ import random
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-KIT = json.load(open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "kit.json")))
+KIT = json.load(open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "road_kit.json")))
 
 GROUNDS = {
     "asphalt": "data/grounds/asphalt.json",
@@ -464,18 +464,16 @@ def finish(gx, gz, plaza_color=(0.3, 0.3, 0.32), plaza_ground="asphalt"):
     return out
 
 
-def start(level, info_title, info_text, extra_car_components=None):
+def start(level, info_title, info_text):
+    """The player cars, the touch panel, menu and level interface (whose level read-out and
+    race information card are the template's), the game and advert controllers."""
     out = []
     for o in KIT["start"]:
         o = copy.deepcopy(o)
         if o["name"] == "LevelUI":
             o["overrides"] = {"RaceInfoPanel/Title": {"components": [{"type": "Text", "Text": info_title}]},
-                              "RaceInfoPanel/Info": {"components": [{"type": "Text", "Text": info_text}]}}
+                              "RaceInfoPanel/Body": {"components": [{"type": "Text", "Text": info_text}]}}
         out.append(o)
-    out.append({"name": "LevelInfo", "components": [
-        {"type": "LevelNo", "Lvl": {"ref": "/LevelUI/LevelNoPanel/Text", "component": "Text"}},
-        {"type": "PopUp_Script", "Race_info_Panel": {"ref": "/LevelUI/RaceInfoPanel"},
-         "OkButton": {"ref": "/LevelUI/RaceInfoPanel/OkButton", "component": "Button"}}]})
     return out
 
 
@@ -547,7 +545,7 @@ def level_6():
     objs.append({"name": "Delivery", "components": [
         {"type": "DeliveryGoal", "Trailer": {"ref": "/Trailer", "component": "TrailerController"},
          "Goal": {"ref": "/Goal"}, "ClosedSign": {"ref": "/Depot/Boom"}}]})
-    objs += start(6, "Delivery", "Hitch the trailer (T) and tow it to the\n"
+    objs += start(6, "Delivery", "Hitch the trailer (T) and tow it to the "
                                  "depot: its gate opens only for the load.")
     return scene("level_6", objs)
 
@@ -591,7 +589,7 @@ def level_7():
     objs.append(route_along("DuneRoute", [track], 17.0, end=(gx, gz + 7),
                             slow_zones=[(80, 104, 13), (236, 260, 13), (405, 430, 13)]))
     objs += finish(gx, gz, plaza_color=(0.7, 0.6, 0.44), plaza_ground="sand")
-    objs += start(7, "Desert dunes", "Race the sand track to the oasis. A car\n"
+    objs += start(7, "Desert dunes", "Race the sand track to the oasis. A car "
                                      "that lands on its roof is out.")
     return scene("level_7", objs)
 
@@ -635,7 +633,7 @@ def level_8():
     objs.append(group("Obstacles", obstacles))
     objs.append(route_along("FarmRoute", [lane], 15.0, end=(gx, gz + 7)))
     objs += finish(gx, gz, plaza_color=(0.46, 0.36, 0.25), plaza_ground="dirt")
-    objs += start(8, "Farm track", "Follow the dirt lane past the barn.\n"
+    objs += start(8, "Farm track", "Follow the dirt lane past the barn. "
                                    "Hay bales are heavy: go round them.")
     return scene("level_8", objs)
 
@@ -679,7 +677,7 @@ def level_9():
     objs.append(route_along("NightRoute", [road], 16.0, end=(gx, gz + 7)))
     objs += finish(gx, gz)
     objs.append({"name": "NightLights", "components": [{"type": "HeadLightsOn"}]})
-    objs += start(9, "Night drive", "Drive through the village by night,\n"
+    objs += start(9, "Night drive", "Drive through the village by night, "
                                     "from lamp to lamp to the finish.")
     return scene("level_9", objs)
 
@@ -743,7 +741,7 @@ def level_10():
     objs.append(route_along("FinalRoute", roads, 17.0, end=(gx, gz + 7),
                             slow_zones=[(town_len + flen + 95, town_len + flen + 118, 13)]))
     objs += finish(gx, gz, plaza_color=(0.7, 0.6, 0.44), plaza_ground="sand")
-    objs += start(10, "The final road", "The long road home: through town,\n"
+    objs += start(10, "The final road", "The long road home: through town, "
                                         "over the farm and across the sand.")
     return scene("level_10", objs)
 
@@ -783,7 +781,7 @@ def main():
                 f.write(text)
             print(path)
     if stale:
-        print("stale level scenes (run tools/levels/make_levels.py): " + ", ".join(stale))
+        print("stale level scenes (run tools/levels/make_road_levels.py): " + ", ".join(stale))
         return 1
     return 0
 
