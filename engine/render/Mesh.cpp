@@ -23,6 +23,7 @@ Mesh::Mesh(const Mesh& other)
     : Name(other.Name),
       vertices_(other.vertices_),
       normals_(other.normals_),
+      normalsStale_(other.normalsStale_),
       uv_(other.uv_),
       colors_(other.colors_),
       triangles_(other.triangles_),
@@ -35,6 +36,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
   Name = other.Name;
   vertices_ = other.vertices_;
   normals_ = other.normals_;
+  normalsStale_ = other.normalsStale_;
   uv_ = other.uv_;
   colors_ = other.colors_;
   triangles_ = other.triangles_;
@@ -45,6 +47,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
 }
 
 void Mesh::SetVertices(std::vector<Vec3> vertices) {
+  SettleNormals();
   vertices_ = std::move(vertices);
   RecalculateBounds();
   Touch();
@@ -52,6 +55,7 @@ void Mesh::SetVertices(std::vector<Vec3> vertices) {
 
 void Mesh::SetNormals(std::vector<Vec3> normals) {
   normals_ = std::move(normals);
+  normalsStale_ = false;
   Touch();
 }
 
@@ -66,11 +70,13 @@ void Mesh::SetColors(std::vector<Color> colors) {
 }
 
 std::vector<Vec3>& Mesh::EditVertices() {
+  SettleNormals();
   Touch();
   return vertices_;
 }
 
 std::vector<Vec3>& Mesh::EditNormals() {
+  SettleNormals();
   Touch();
   return normals_;
 }
@@ -81,12 +87,14 @@ std::vector<Color>& Mesh::EditColors() {
 }
 
 void Mesh::SetTriangles(std::vector<uint32_t> triangles) {
+  SettleNormals();
   triangles_ = std::move(triangles);
   subMeshes_.assign(1, SubMesh{0, static_cast<uint32_t>(triangles_.size())});
   Touch();
 }
 
 void Mesh::SetSubMeshes(const std::vector<std::vector<uint32_t>>& subMeshTriangles) {
+  SettleNormals();
   triangles_.clear();
   subMeshes_.clear();
   for (const auto& list : subMeshTriangles) {
@@ -105,6 +113,7 @@ std::vector<uint32_t> Mesh::SubMeshTriangles(int index) const {
 void Mesh::Clear() {
   vertices_.clear();
   normals_.clear();
+  normalsStale_ = false;
   uv_.clear();
   colors_.clear();
   triangles_.clear();
@@ -114,6 +123,11 @@ void Mesh::Clear() {
 }
 
 void Mesh::RecalculateNormals() {
+  normalsStale_ = true;
+  Touch();
+}
+
+void Mesh::ComputeNormals() const {
   std::vector<Vec3> normals(vertices_.size(), Vec3(0.0f));
   auto angle = [](Vec3 u, Vec3 v) {
     float lengths = glm::length(u) * glm::length(v);
@@ -138,7 +152,7 @@ void Mesh::RecalculateNormals() {
     n = length > 1e-12f ? n / length : Vec3(0.0f, 1.0f, 0.0f);
   }
   normals_ = std::move(normals);
-  Touch();
+  normalsStale_ = false;
 }
 
 void Mesh::RecalculateBounds() {
@@ -156,8 +170,9 @@ void Mesh::RecalculateBounds() {
 
 std::string Mesh::Validate() const {
   size_t count = vertices_.size();
-  if (!normals_.empty() && normals_.size() != count)
-    return fmt::format("{0} normals for {1} vertices", normals_.size(), count);
+  const std::vector<Vec3>& normals = Normals();
+  if (!normals.empty() && normals.size() != count)
+    return fmt::format("{0} normals for {1} vertices", normals.size(), count);
   if (!uv_.empty() && uv_.size() != count) return fmt::format("{0} uvs for {1} vertices", uv_.size(), count);
   if (!colors_.empty() && colors_.size() != count)
     return fmt::format("{0} colours for {1} vertices", colors_.size(), count);

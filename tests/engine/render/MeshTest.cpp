@@ -136,6 +136,52 @@ TEST(MeshTest, SharedCornersGetTheAverageOfTheirFaces) {
   for (size_t i = 0; i < 8; ++i) ExpectNear(cube.Normals()[i], glm::normalize(corners[i]), 1e-5f);
 }
 
+// Normals asked for are worked out when first read; whatever changes the mesh before that
+// (an edit of the vertices, new triangles, a copy) must still see the normals of the moment
+// they were asked for, and a read straight after gives them too.
+TEST(MeshTest, RecalculatedNormalsBelongToTheGeometryOfTheMomentTheyWereAskedFor) {
+  const Mesh flat = Mesh::Plane(Vec2(2.0f), 2, 2);  // shared vertices, all normals up
+  struct Case {
+    const char* Then;
+    std::function<void(Mesh&)> Change;
+  };
+  const std::vector<Case> cases = {
+      {"vertices edited in place", [](Mesh& m) { m.EditVertices()[4] += Vec3(0.0f, 1.0f, 0.0f); }},
+      {"vertices replaced",
+       [](Mesh& m) {
+         auto v = m.Vertices();
+         v[4].y = 1.0f;
+         m.SetVertices(v);
+       }},
+      {"triangles replaced",
+       [](Mesh& m) {
+         m.SetTriangles({0, 1, 2});
+       }},
+      {"normals edited", [](Mesh& m) { m.EditNormals()[0] = m.EditNormals()[0]; }},
+  };
+  for (const Case& c : cases) {
+    Mesh mesh = flat;
+    mesh.SetNormals(std::vector<Vec3>(mesh.VertexCount(), Vec3(1.0f, 0.0f, 0.0f)));
+    const uint64_t before = mesh.Revision();
+    mesh.RecalculateNormals();
+    EXPECT_NE(mesh.Revision(), before) << c.Then << ": new normals are uploaded";
+    Mesh copy = mesh;
+    c.Change(mesh);
+    for (const Mesh* m : {&mesh, &copy}) {
+      ASSERT_EQ(m->Normals().size(), flat.VertexCount()) << c.Then;
+      for (size_t i = 0; i < flat.VertexCount(); ++i) ExpectNear(m->Normals()[i], Vec3(0.0f, 1.0f, 0.0f));
+    }
+  }
+  // Asked for again after a dent: the dent's normals, and SetNormals overrides a pending request.
+  Mesh dented = flat;
+  dented.EditVertices()[4].y = 0.5f;
+  dented.RecalculateNormals();
+  EXPECT_LT(dented.Normals()[1].y, 0.99f) << "the edge vertex next to the raised centre tilts";
+  dented.RecalculateNormals();
+  dented.SetNormals(std::vector<Vec3>(dented.VertexCount(), Vec3(0.0f, 0.0f, 1.0f)));
+  ExpectNear(dented.Normals()[0], Vec3(0.0f, 0.0f, 1.0f));
+}
+
 TEST(MeshTest, BoundsFollowVertexEditsWhenRecalculated) {
   Mesh mesh = Mesh::Box();
   uint64_t before = mesh.Revision();
