@@ -47,7 +47,6 @@ Mesh& Mesh::operator=(const Mesh& other) {
 }
 
 void Mesh::SetVertices(std::vector<Vec3> vertices) {
-  SettleNormals();
   vertices_ = std::move(vertices);
   RecalculateBounds();
   Touch();
@@ -70,7 +69,6 @@ void Mesh::SetColors(std::vector<Color> colors) {
 }
 
 std::vector<Vec3>& Mesh::EditVertices() {
-  SettleNormals();
   Touch();
   return vertices_;
 }
@@ -87,14 +85,12 @@ std::vector<Color>& Mesh::EditColors() {
 }
 
 void Mesh::SetTriangles(std::vector<uint32_t> triangles) {
-  SettleNormals();
   triangles_ = std::move(triangles);
   subMeshes_.assign(1, SubMesh{0, static_cast<uint32_t>(triangles_.size())});
   Touch();
 }
 
 void Mesh::SetSubMeshes(const std::vector<std::vector<uint32_t>>& subMeshTriangles) {
-  SettleNormals();
   triangles_.clear();
   subMeshes_.clear();
   for (const auto& list : subMeshTriangles) {

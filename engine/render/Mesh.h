@@ -72,7 +72,8 @@ class Mesh {
   // Smooth normals: each vertex gets the sum of the faces that use it, weighted by the angle
   // of the face at that vertex. Faces meet smoothly only where they share vertex indices.
   // They are worked out when next read (drawn, or asked for), from the vertices and triangles
-  // of this moment: a mesh dented on every hit but never drawn (a headless run) never pays.
+  // as they are then: a mesh dented again and again between two frames pays once, one never
+  // drawn (a headless run) never. Normals set or edited after the call take its place.
   void RecalculateNormals();
   void RecalculateBounds();
   const Bounds& GetBounds() const { return bounds_; }
@@ -109,7 +110,7 @@ class Mesh {
 
  private:
   void Touch() { ++revision_; }
-  // The normals RecalculateNormals asked for, before anything they depend on changes.
+  // The normals RecalculateNormals asked for, before they are edited in place.
   void SettleNormals() {
     if (normalsStale_) ComputeNormals();
   }

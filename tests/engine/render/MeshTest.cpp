@@ -136,28 +136,31 @@ TEST(MeshTest, SharedCornersGetTheAverageOfTheirFaces) {
   for (size_t i = 0; i < 8; ++i) ExpectNear(cube.Normals()[i], glm::normalize(corners[i]), 1e-5f);
 }
 
-// Normals asked for are worked out when first read; whatever changes the mesh before that
-// (an edit of the vertices, new triangles, a copy) must still see the normals of the moment
-// they were asked for, and a read straight after gives them too.
-TEST(MeshTest, RecalculatedNormalsBelongToTheGeometryOfTheMomentTheyWereAskedFor) {
-  const Mesh flat = Mesh::Plane(Vec2(2.0f), 2, 2);  // shared vertices, all normals up
+// Normals asked for are worked out when next read, from the geometry as it is then: a dent
+// made after the request is in them, a copy taken in between works them out for itself, and
+// normals set or edited after the request take its place.
+TEST(MeshTest, RecalculatedNormalsFollowTheGeometryAsItIsWhenRead) {
+  const Mesh flat = Mesh::Plane(Vec2(2.0f), 2, 2);  // 3 x 3 shared vertices, all normals up
+  auto centreRaised = [](Mesh& m) { m.EditVertices()[4].y = 0.5f; };
   struct Case {
     const char* Then;
     std::function<void(Mesh&)> Change;
+    bool Tilted;  // the edge vertex beside the centre leans away from it
+    Vec3 First;   // else the normal of vertex 0
   };
   const std::vector<Case> cases = {
-      {"vertices edited in place", [](Mesh& m) { m.EditVertices()[4] += Vec3(0.0f, 1.0f, 0.0f); }},
-      {"vertices replaced",
+      {"nothing", [](Mesh&) {}, false, Vec3(0, 1, 0)},
+      {"the centre raised in place", centreRaised, true, Vec3(0, 1, 0)},
+      {"the vertices replaced",
        [](Mesh& m) {
          auto v = m.Vertices();
-         v[4].y = 1.0f;
+         v[4].y = 0.5f;
          m.SetVertices(v);
-       }},
-      {"triangles replaced",
-       [](Mesh& m) {
-         m.SetTriangles({0, 1, 2});
-       }},
-      {"normals edited", [](Mesh& m) { m.EditNormals()[0] = m.EditNormals()[0]; }},
+       },
+       true, Vec3(0, 1, 0)},
+      {"normals set", [](Mesh& m) { m.SetNormals(std::vector<Vec3>(m.VertexCount(), Vec3(0, 0, 1))); }, false,
+       Vec3(0, 0, 1)},
+      {"a normal edited", [](Mesh& m) { m.EditNormals()[0] = Vec3(1, 0, 0); }, false, Vec3(1, 0, 0)},
   };
   for (const Case& c : cases) {
     Mesh mesh = flat;
@@ -167,19 +170,17 @@ TEST(MeshTest, RecalculatedNormalsBelongToTheGeometryOfTheMomentTheyWereAskedFor
     EXPECT_NE(mesh.Revision(), before) << c.Then << ": new normals are uploaded";
     Mesh copy = mesh;
     c.Change(mesh);
-    for (const Mesh* m : {&mesh, &copy}) {
-      ASSERT_EQ(m->Normals().size(), flat.VertexCount()) << c.Then;
-      for (size_t i = 0; i < flat.VertexCount(); ++i) ExpectNear(m->Normals()[i], Vec3(0.0f, 1.0f, 0.0f));
+    ASSERT_EQ(mesh.Normals().size(), flat.VertexCount()) << c.Then;
+    if (c.Tilted) {
+      EXPECT_LT(mesh.Normals()[1].y, 0.99f) << c.Then;
+      EXPECT_GT(mesh.Normals()[1].y, 0.5f) << c.Then;
+    } else {
+      ExpectNear(mesh.Normals()[0], c.First);
+      EXPECT_NEAR(mesh.Normals()[1].y, c.First == Vec3(0, 0, 1) ? 0.0f : 1.0f, 1e-5f) << c.Then;
     }
+    // The copy holds the geometry of the request and works its normals out on its own.
+    for (size_t i = 0; i < flat.VertexCount(); ++i) ExpectNear(copy.Normals()[i], Vec3(0, 1, 0));
   }
-  // Asked for again after a dent: the dent's normals, and SetNormals overrides a pending request.
-  Mesh dented = flat;
-  dented.EditVertices()[4].y = 0.5f;
-  dented.RecalculateNormals();
-  EXPECT_LT(dented.Normals()[1].y, 0.99f) << "the edge vertex next to the raised centre tilts";
-  dented.RecalculateNormals();
-  dented.SetNormals(std::vector<Vec3>(dented.VertexCount(), Vec3(0.0f, 0.0f, 1.0f)));
-  ExpectNear(dented.Normals()[0], Vec3(0.0f, 0.0f, 1.0f));
 }
 
 TEST(MeshTest, BoundsFollowVertexEditsWhenRecalculated) {
