@@ -519,7 +519,7 @@ def level_3(level1):
                                                                                 "component": "AIPath"},
                                            "AIConfigAsset": {"asset": "data/ai/%s.json" % cfg}}, col))
 
-    ter = terrain(c, (-260.0, -240.0), (560.0, 900.0), 113,
+    ter = terrain(c, (-260.0, -240.0), (560.0, 900.0), 57,
                   ["Grass", "Dirt", "Sand"], [(0.33, 0.56, 0.25), (0.5, 0.4, 0.28), (0.8, 0.72, 0.5)],
                   ["grass", "dirt", "sand"],
                   lambda x, z, d: smoothstep(60, 200, d) * (14 + 8 * hills(x, z, 1.0)),
@@ -680,7 +680,7 @@ def level_4(level1):
                    (0.85, 0.2, 0.55))
 
     def height(x, z, d):
-        return smoothstep(13, 50, d) * (34 + 16 * hills(x, z, 2.0)) + smoothstep(60, 200, d) * 50
+        return smoothstep(17, 52, d) * (34 + 16 * hills(x, z, 2.0)) + smoothstep(60, 200, d) * 50
 
     def paint_at(x, z, d):
         h = height(x, z, d)
@@ -692,7 +692,7 @@ def level_4(level1):
             return [0, 1, 0, 0]
         return [1, 0, 0, 0]
 
-    ter = terrain(c, (-220.0, -120.0), (560.0, 760.0), 121,
+    ter = terrain(c, (-220.0, -120.0), (560.0, 760.0), 81,
                   ["Grass", "Gravel", "Rock", "Snow"],
                   [(0.3, 0.48, 0.24), (0.52, 0.45, 0.35), (0.46, 0.44, 0.43), (0.93, 0.95, 0.98)],
                   ["grass", "dirt", "dirt", "sand"], height, paint_at, 120.0)
@@ -759,7 +759,7 @@ def level_5(level1):
          "Materials": [material("Beacon", (0.2, 0.35, 1.0), 0.3, Emission=[0.2, 0.4, 1.6])]}]}]
 
     def height(x, z, d):
-        return smoothstep(18, 55, d) * (22 + 12 * hills(x, z, 3.0)) + smoothstep(70, 160, d) * 25
+        return smoothstep(26, 60, d) * (22 + 12 * hills(x, z, 3.0)) + smoothstep(70, 160, d) * 25
 
     def paint_at(x, z, d):
         if d < 8.0:
@@ -768,7 +768,7 @@ def level_5(level1):
             return [0, 0, 1]
         return [1, 0, 0]
 
-    ter = terrain(c, (-200.0, -80.0), (520.0, 860.0), 113, ["Sand", "Dirt", "Rock"],
+    ter = terrain(c, (-200.0, -80.0), (520.0, 860.0), 65, ["Sand", "Dirt", "Rock"],
                   [(0.86, 0.7, 0.47), (0.62, 0.48, 0.34), (0.66, 0.42, 0.3)], ["sand", "dirt", "dirt"],
                   height, paint_at, 80.0)
     sky = {"render": {"AmbientColor": [0.46, 0.42, 0.38], "Fog": True, "FogMode": "Linear",
