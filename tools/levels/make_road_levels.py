@@ -29,6 +29,13 @@ GROUNDS = {
     "grass": "data/grounds/grass.json",
     "sand": "data/grounds/sand.json",
 }
+# The shared surface materials: textures made at load, laid along the slab or in world metres.
+SURFACES = {
+    "asphalt": "materials/Road.json",
+    "dirt": "materials/Dirt.json",
+    "sand": "materials/Sand.json",
+    "concrete": "materials/Concrete.json",
+}
 ROAD_COLORS = {
     "asphalt": [0.24, 0.24, 0.26],
     "dirt": [0.5, 0.38, 0.26],
@@ -260,7 +267,8 @@ class Road:
     def __init__(self, name, points, width, surface, step=14.0, lines=None, smooth=True):
         self.name, self.width, self.surface = name, width, surface
         self.points = catmull(points, step) if smooth else [tuple(p) for p in points]
-        self.lines = lines if lines is not None else surface == "asphalt"
+        # The asphalt surface has its own kerbs and lines.
+        self.lines = bool(lines)
 
     def segments(self):
         return list(zip(self.points[:-1], self.points[1:]))
@@ -277,8 +285,10 @@ class Road:
             # Neighbours overlap at the joints; their tops differ by a few millimetres so the
             # overlap does not flicker.
             y = -0.23 - 0.004 * (i % 2)
-            out.append(box("%s_%02d" % (self.name, i), (cx, y, cz), (self.width, 0.5, length), color, yaw=yaw,
-                           ground=ground, shadows=False))
+            slab = box("%s_%02d" % (self.name, i), (cx, y, cz), (self.width, 0.5, length), color, yaw=yaw,
+                       ground=ground, shadows=False)
+            slab["components"][2]["Materials"] = [{"asset": SURFACES[self.surface]}]
+            out.append(slab)
             if self.lines:
                 ux, uz = dx / (length - 1.2), dz / (length - 1.2)
                 for side, label in ((-1, "L"), (1, "R")):
@@ -428,7 +438,8 @@ def terrain(name, origin, size, height, res, alpha_res, layers, height_fn, paint
         {"type": "Terrain", "Size": vec(sx, height, sz), "HeightmapResolution": res, "Heights": heights,
          "AlphamapResolution": alpha_res, "LayerNames": [l[0] for l in layers], "Alphamaps": alphas},
         {"type": "TerrainCollider"},
-        {"type": "TerrainRenderer", "LayerColors": [vec(*l[1]) for l in layers]},
+        {"type": "TerrainRenderer", "LayerColors": [vec(*l[1]) for l in layers],
+         "Materials": [{"asset": "materials/GroundDetail.json"}]},
         {"type": "TerrainGroundEntity", "DefaultConfig": {"asset": GROUNDS[layers[0][2]]},
          "GroundConfigs": [{"Caption": l[0], "TextureIndex": i, "GroundConfig": {"asset": GROUNDS[l[2]]}}
                            for i, l in enumerate(layers)]},
@@ -477,6 +488,13 @@ def start(level, info_title, info_text):
     return out
 
 
+def curved_world():
+    """The world bends away with distance: the horizon drops and swings gently from side to side."""
+    return {"name": "CurvedWorld", "components": [
+        {"type": "CurveController", "EndX": 0.0008, "EndY": 0.0012, "SpeedToChange": 0.2, "TimeToChange": 10,
+         "Distance": 20, "canUpdate": True}]}
+
+
 def scene(name, objects):
     return {"name": name, "objects": objects}
 
@@ -507,7 +525,9 @@ def level_6():
                         roads))
     objs.append(group("Roads", main.objects() + dirt.objects()))
     # The yard: a concrete apron with the sheds, the trailer's bay and a fence.
-    yard = [box("Apron", (0, -0.225, -6), (26, 0.5, 30), ROAD_COLORS["concrete"], ground="asphalt", shadows=False),
+    apron = box("Apron", (0, -0.225, -6), (26, 0.5, 30), ROAD_COLORS["concrete"], ground="asphalt", shadows=False)
+    apron["components"][2]["Materials"] = [{"asset": SURFACES["concrete"]}]
+    yard = [apron,
             building("Shed", -12, -12, 9, 12, 5, (0.7, 0.34, 0.24), (0.25, 0.27, 0.3)),
             building("Office", 13, -14, 7, 6, 3.4, (0.86, 0.84, 0.78), (0.3, 0.3, 0.34),
                      windows=((0.5, 0.6, 0.7), (0.02, 0.03, 0.04))),
@@ -677,6 +697,7 @@ def level_9():
     objs.append(route_along("NightRoute", [road], 16.0, end=(gx, gz + 7)))
     objs += finish(gx, gz)
     objs.append({"name": "NightLights", "components": [{"type": "HeadLightsOn"}]})
+    objs.append(curved_world())
     objs += start(9, "Night drive", "Drive through the village by night, "
                                     "from lamp to lamp to the finish.")
     return scene("level_9", objs)
@@ -741,6 +762,7 @@ def level_10():
     objs.append(route_along("FinalRoute", roads, 17.0, end=(gx, gz + 7),
                             slow_zones=[(town_len + flen + 95, town_len + flen + 118, 13)]))
     objs += finish(gx, gz, plaza_color=(0.7, 0.6, 0.44), plaza_ground="sand")
+    objs.append(curved_world())
     objs += start(10, "The final road", "The long road home: through town, "
                                         "over the farm and across the sand.")
     return scene("level_10", objs)
