@@ -16,13 +16,16 @@
 #include "engine/core/Random.h"
 #include "engine/data/AssetPaths.h"
 #include "engine/data/SceneManager.h"
+#include "engine/debug/DebugTools.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputTimeline.h"
+#include "engine/physics/PhysicsDebugDraw.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/device/GLRenderDevice.h"
 #include "engine/render/device/NullRenderDevice.h"
 #include "engine/render/device/Window.h"
+#include "engine/scene/DebugDraw.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/Store.h"
 #include "engine/ui/EventSystem.h"
@@ -94,7 +97,10 @@ bool Application::SetUp() {
   auto& input = engine_->AddModule<sk::Input>();
   input.SetMobilePlatform(options_.Mobile);
   input.SetScreenSize(options_.Width, options_.Height);
-  engine_->AddModule<sk::PhysicsWorld>();
+  auto& physics = engine_->AddModule<sk::PhysicsWorld>();
+  // The debug keys (inspector, physics and AI drawing) read the input Input has just sampled.
+  engine_->AddModule<sk::DebugDraw>().AddOwnedSource(std::make_unique<sk::PhysicsDebugDraw>(physics));
+  engine_->AddModule<sk::DebugTools>();
   if (!SetUpRendering()) return false;
   engine_->AddModule<sk::EventSystem>();  // after Input: it reads the pointers Input sampled
   // The advert network; in a window the player closes adverts, headless they close by themselves.
@@ -189,6 +195,7 @@ void Application::RunWindowed() {
   using clock = std::chrono::steady_clock;
   auto* input = sk::Input::Current();
   auto* render = sk::RenderSystem::Current();
+  auto* tools = sk::DebugTools::Current();
   auto last = clock::now();
   const auto start = last;
   bool running = true;
@@ -200,6 +207,7 @@ void Application::RunWindowed() {
         render->GetWindow()->ToggleFullscreen();
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         input->SetScreenSize(event.window.data1, event.window.data2);
+      if (tools && tools->HandleEvent(event)) continue;  // a click or key on the inspector's window
       input->HandleEvent(event);
     }
     auto now = clock::now();
