@@ -1,7 +1,9 @@
 #include "Application.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +32,8 @@
 #include "engine/store/Store.h"
 #include "engine/ui/EventSystem.h"
 #include "game/Autopilot.h"
+#include "game/StripChart.h"
+#include "game/TelemetryRecorder.h"
 
 namespace {
 
@@ -86,15 +90,12 @@ int Application::Run() {
 
 bool Application::SetUp() {
   if (!options_.Assets.empty()) sk::AssetPaths::SetRoot(options_.Assets);
-  sk::Store& store = sk::Store::Default();
-  store.SetProblemSink([](const std::string& problem) { sk::Log::Error("{0}", problem); });
-  store.Open(options_.Prefs.empty() ? sk::Store::DefaultPath() : options_.Prefs);
-  if (options_.Seed) sk::Random::Global().Seed(*options_.Seed);
-
   engine_ = std::make_unique<sk::Engine>();
   // Modules run in this order every frame: input is sampled first, the physics world steps
   // inside the physics steps, scene loads happen at the frame's end.
   auto& input = engine_->AddModule<sk::Input>();
+  if (!LoadTimeline(input)) return false;  // a recording's header decides how the run starts
+  if (!SetUpStoreAndSeed()) return false;
   input.SetMobilePlatform(options_.Mobile);
   input.SetScreenSize(options_.Width, options_.Height);
   auto& physics = engine_->AddModule<sk::PhysicsWorld>();
@@ -103,9 +104,10 @@ bool Application::SetUp() {
   engine_->AddModule<sk::DebugTools>();
   if (!SetUpRendering()) return false;
   engine_->AddModule<sk::EventSystem>();  // after Input: it reads the pointers Input sampled
-  // The advert network; in a window the player closes adverts, headless they close by themselves.
+  // The advert network; in a window the player closes adverts, headless they close by themselves
+  // (a replay of a windowed run waits for the recorded close, as the run did).
   auto& adverts = engine_->AddModule<sk::AdNetwork>();
-  adverts.SetWindowShown(!options_.Headless);
+  adverts.SetWindowShown(!options_.Headless || (recording_ && recording_->Windowed));
   engine_->AddModule<AdScreen>(adverts);  // after the render and event systems it joins
   sk::AudioSystem::Options audio =
       options_.Headless ? sk::AudioSystem::Options::Headless() : sk::AudioSystem::Options::Windowed();
@@ -114,18 +116,103 @@ bool Application::SetUp() {
   if (!options_.AudioOut.empty() && !sound.Recorder()) return false;  // the error names the file
   auto& scenes = engine_->AddModule<sk::SceneManager>();
   if (!scenes.LoadBuildList()) return false;
-  if (!options_.Input.empty()) {
-    auto timeline = sk::InputTimeline::Load(options_.Input, input.Map());
-    if (!timeline) return false;  // the error names the file and the entry
-    timeline_ = std::make_unique<sk::InputTimeline>(std::move(*timeline));
+  if (timeline_) {
     timeline_->SetClickHandler([](const std::string& path) {
       auto* ui = sk::EventSystem::Current();
       return ui && ui->ClickPath(path);
     });
+    // A recorded resize: the headless screen takes the new size, as the window did.
+    timeline_->SetScreenHandler([](int width, int height) {
+      if (auto* device = dynamic_cast<sk::NullRenderDevice*>(&sk::RenderSystem::Current()->Device()))
+        device->Resize(width, height);
+    });
+  }
+  // In a window F4 shows speed, engine speed and slip of the last ten seconds.
+  if (!options_.Headless) engine_->AddModule<StripChart>();
+  if (!options_.Telemetry.empty()) {
+    auto& telemetry = engine_->AddModule<TelemetryRecorder>();
+    if (!telemetry.Open(options_.Telemetry)) return false;  // the error names the file
   }
   engine_->AddModule<FirstStepProbe>([this] {
     firstStepSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   });
+  return true;
+}
+
+bool Application::LoadTimeline(const sk::Input& input) {
+  const std::string& file = options_.Replay.empty() ? options_.Input : options_.Replay;
+  if (file.empty()) return true;
+  auto timeline = sk::InputTimeline::Load(file, input.Map());
+  if (!timeline) return false;  // the error names the file, the entry and its line
+  if (!timeline->Header().is_null()) {
+    Recording recording;
+    std::string error;
+    if (!Recording::FromJson(timeline->Header(), file, timeline->HeaderLine(), recording, error)) {
+      sk::Log::Error("Recording not used: {0}", error);
+      return false;
+    }
+    if (!options_.Headless && options_.Replay.empty()) {
+      sk::Log::Error("{0} is a recording: it replays headless (--headless --input) or in a window (--replay)", file);
+      return false;
+    }
+    // A replay starts where the recorded run started, whatever else the command line says.
+    options_.Scene = recording.Scene;
+    options_.Seed = recording.Seed;
+    options_.Mobile = recording.Mobile;
+    options_.Width = recording.Width;
+    options_.Height = recording.Height;
+    options_.Autopilot = recording.Autopilot;
+    recording_ = std::move(recording);
+  } else if (!options_.Replay.empty()) {
+    sk::Log::Error("{0} is no recording (it has no header): --replay shows a run recorded with --record", file);
+    return false;
+  }
+  if (!options_.Headless && !recording_)
+    script_ = std::make_unique<SdlEventScript>(std::move(*timeline));  // played as a player's devices
+  else
+    timeline_ = std::make_unique<sk::InputTimeline>(std::move(*timeline));
+  return true;
+}
+
+bool Application::SetUpStoreAndSeed() {
+  sk::Store& store = sk::Store::Default();
+  store.SetProblemSink([](const std::string& problem) { sk::Log::Error("{0}", problem); });
+  if (recording_) {
+    // A replay never touches the player's saved data: it starts from the recorded values in a
+    // store that keeps nothing.
+    if (!options_.Prefs.empty() && options_.Prefs != ":memory:") {
+      sk::Log::Error("a replay starts from the saved data it recorded and keeps nothing: leave out --prefs {0}",
+                     options_.Prefs);
+      return false;
+    }
+    store.Open(":memory:");
+    for (auto it = recording_->Prefs.begin(); it != recording_->Prefs.end(); ++it) {
+      if (it->is_string())
+        store.SetString(it.key(), it->get<std::string>());
+      else
+        store.SetInt(it.key(), it->get<int32_t>());
+    }
+  } else {
+    store.Open(options_.Prefs.empty() ? sk::Store::DefaultPath() : options_.Prefs);
+  }
+  // A recorded run always seeds, so its header can name the seed it ran with.
+  if (!options_.Record.empty() && !options_.Seed) options_.Seed = sk::Random::DefaultSeed;
+  if (options_.Seed) sk::Random::Global().Seed(*options_.Seed);
+  if (!options_.Record.empty()) {
+    recorder_ = std::make_unique<sk::InputRecorder>();
+    recordingStart_.Seed = *options_.Seed;
+    recordingStart_.Mobile = options_.Mobile;
+    recordingStart_.Width = options_.Width;
+    recordingStart_.Height = options_.Height;
+    recordingStart_.Autopilot = options_.Autopilot;
+    recordingStart_.Windowed = true;
+    for (const auto& entry : store.All()) {
+      if (entry.Kind == sk::Store::ValueKind::Int)
+        recordingStart_.Prefs[entry.Key] = entry.IntValue;
+      else
+        recordingStart_.Prefs[entry.Key] = entry.TextValue;
+    }
+  }
   return true;
 }
 
@@ -166,6 +253,8 @@ bool Application::LoadFirstScene() {
     sk::Log::Error("no scene \"{0}\" in the build list", wanted);
     return false;
   }
+  // A recording names its scene, which stays the same scene when the build list grows.
+  recordingStart_.Scene = scenes->BuildList()[static_cast<size_t>(index)].Name;
   return scenes->LoadSceneNow(index);
 }
 
@@ -178,8 +267,17 @@ void Application::StartAutopilot() {
 }
 
 void Application::RunHeadless() {
+  if (recording_) {
+    // The recorded frames at their recorded lengths (--seconds may end the replay sooner).
+    for (size_t i = 0; i < recording_->Frames.size(); ++i) {
+      if (options_.Seconds > 0 && sk::Time::ToSeconds(engine_->Clock().RealTimeNanos) >= options_.Seconds) return;
+      if (!ReplayFrame(i)) return;
+    }
+    return;
+  }
   const double frame = options_.FrameTime;
-  const int64_t frames = static_cast<int64_t>(std::llround(options_.Seconds / frame));
+  const double seconds = options_.Seconds > 0 ? options_.Seconds : 1.0;
+  const int64_t frames = static_cast<int64_t>(std::llround(seconds / frame));
   for (int64_t i = 0; i < frames; ++i) {
     // Timeline events at t apply before the first frame that begins at or after t.
     if (timeline_ && !timeline_->Apply(sk::Time::ToSeconds(engine_->Clock().RealTimeNanos))) {
@@ -191,7 +289,20 @@ void Application::RunHeadless() {
   }
 }
 
+bool Application::ReplayFrame(size_t frame) {
+  if (!timeline_->Apply(sk::Time::ToSeconds(engine_->Clock().RealTimeNanos))) {
+    failed_ = true;
+    return false;
+  }
+  engine_->Frame(sk::Time::ToSeconds(recording_->Frames[frame]));
+  return !engine_->QuitRequested();
+}
+
 void Application::RunWindowed() {
+  if (recording_) {
+    RunReplayWindow();
+    return;
+  }
   using clock = std::chrono::steady_clock;
   auto* input = sk::Input::Current();
   auto* render = sk::RenderSystem::Current();
@@ -200,6 +311,14 @@ void Application::RunWindowed() {
   const auto start = last;
   bool running = true;
   while (running) {
+    // Input that arrives now is seen by the frame that begins at this moment of the frame clock.
+    const int64_t frameStart = engine_->Clock().RealTimeNanos;
+    if (script_ && !script_->Pump(frameStart, *input, [this](const sk::TimelineEvent& e) {
+          if (recorder_) recorder_->Add(e);
+        })) {
+      failed_ = true;
+      break;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) running = false;
@@ -207,11 +326,17 @@ void Application::RunWindowed() {
         render->GetWindow()->ToggleFullscreen();
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         input->SetScreenSize(event.window.data1, event.window.data2);
-      if (tools && tools->HandleEvent(event)) continue;  // a click or key on the inspector's window
+      // A click or key on the inspector's window is not the game's: not played, not recorded.
+      if (tools && tools->HandleEvent(event)) continue;
+      if (recorder_) recorder_->Observe(event, *input, frameStart);
       input->HandleEvent(event);
     }
     auto now = clock::now();
-    engine_->Frame(std::chrono::duration<double>(now - last).count());
+    // The frame's length in whole nanoseconds, as the frame clock counts it and a recording
+    // keeps it.
+    const int64_t nanos = std::max<int64_t>(0, sk::Time::ToNanos(std::chrono::duration<double>(now - last).count()));
+    engine_->Frame(sk::Time::ToSeconds(nanos));
+    if (recorder_) recorder_->AddFrame(nanos);
     last = now;
     if (engine_->QuitRequested()) running = false;
     if (options_.Seconds > 0 && std::chrono::duration<double>(now - start).count() >= options_.Seconds) running = false;
@@ -220,6 +345,94 @@ void Application::RunWindowed() {
     double spent = std::chrono::duration<double>(clock::now() - now).count();
     if (target > spent) std::this_thread::sleep_for(std::chrono::duration<double>(target - spent));
   }
+  if (recorder_ && !WriteRecording()) failed_ = true;
+}
+
+void Application::RunReplayWindow() {
+  // The viewer's keys steer the replay and never reach the game: the recording alone drives it.
+  static constexpr double Speeds[] = {0.25, 0.5, 1.0, 2.0, 4.0};
+  constexpr int NormalSpeed = 2;
+  // At most this many recorded frames per shown frame; a slow machine shows the replay slower.
+  constexpr int MaxFramesPerShown = 8;
+  using clock = std::chrono::steady_clock;
+  auto* render = sk::RenderSystem::Current();
+  SDL_Window* window = render->GetWindow() ? render->GetWindow()->SdlWindow() : nullptr;
+  int speed = NormalSpeed;
+  bool paused = false, step = false, running = true;
+  double owed = 0.0;  // seconds of the recording due to be shown
+  size_t frame = 0;
+  auto last = clock::now();
+  const auto start = last;
+  std::string shownTitle;
+  while (running) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_QUIT) running = false;
+      if (event.type != SDL_KEYDOWN || event.key.repeat) continue;
+      switch (event.key.keysym.sym) {
+        case SDLK_SPACE:
+          paused = !paused;
+          break;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+          speed = std::max(0, speed - 1);
+          break;
+        case SDLK_EQUALS:
+        case SDLK_PLUS:
+        case SDLK_KP_PLUS:
+          speed = std::min(static_cast<int>(std::size(Speeds)) - 1, speed + 1);
+          break;
+        case SDLK_1:
+          speed = NormalSpeed;
+          break;
+        case SDLK_PERIOD:
+        case SDLK_RIGHT:
+          step = paused;  // one frame on, while paused
+          break;
+        case SDLK_F11:
+          if (render->GetWindow()) render->GetWindow()->ToggleFullscreen();
+          break;
+        default:
+          break;
+      }
+    }
+    const auto now = clock::now();
+    if (!paused) owed += std::chrono::duration<double>(now - last).count() * Speeds[speed];
+    last = now;
+    const bool finished = frame >= recording_->Frames.size();
+    int ran = 0;
+    while (!finished && frame < recording_->Frames.size() && ran < MaxFramesPerShown &&
+           (step || (!paused && owed >= sk::Time::ToSeconds(recording_->Frames[frame])))) {
+      owed -= paused ? 0.0 : sk::Time::ToSeconds(recording_->Frames[frame]);
+      step = false;
+      if (!ReplayFrame(frame++)) {
+        running = false;
+        break;
+      }
+      ++ran;
+    }
+    if (ran == MaxFramesPerShown) owed = 0.0;
+    const std::string title =
+        frame >= recording_->Frames.size()
+            ? std::string("Skidline - replay finished (close the window)")
+            : fmt::format("Skidline - replay {0}x{1}  [space pause, -/+ speed, 1 normal, right one frame]",
+                          Speeds[speed], paused ? " paused" : "");
+    if (window && title != shownTitle) {
+      SDL_SetWindowTitle(window, title.c_str());
+      shownTitle = title;
+    }
+    if (options_.Seconds > 0 && std::chrono::duration<double>(now - start).count() >= options_.Seconds) running = false;
+    if (ran == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+bool Application::WriteRecording() const {
+  Recording header = recordingStart_;
+  header.Frames = recorder_->Frames();
+  std::error_code ec;
+  const auto folder = std::filesystem::path(options_.Record).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  return recorder_->Write(options_.Record, header.ToJson());
 }
 
 bool Application::WriteReport() const {

@@ -7,7 +7,10 @@ struct Options {
   bool Headless = false;
   std::string Scene;       // build index or scene name; empty: the garage (index 0)
   double Seconds = 0.0;    // headless: game seconds to run (0: until the window closes)
-  std::string Input;       // headless: input timeline file
+  std::string Input;       // input timeline file; a recording replays headless
+  std::string Record;      // windowed: what the player does is written to this timeline file
+  std::string Replay;      // windowed: a recording shown as it was played
+  std::string Telemetry;   // one CSV row per physics step of the player's car
   bool Autopilot = false;  // an AI driver drives the player car
   std::string Prefs;       // the store file; ":memory:" keeps nothing; empty: the default file
   std::optional<uint64_t> Seed;

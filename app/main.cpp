@@ -1,5 +1,6 @@
 // skidline: the game in a window, or headless for tests and benchmarks.
 #include <fmt/format.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -12,8 +13,15 @@
 
 #include "Application.h"
 
+// The moment the process began: now, less the processor time it has used so far. Static
+// initialisers run only after the system has loaded the program and the loader has mapped and
+// linked its libraries, work this process was charged for; the report's times count from there.
 extern const std::chrono::steady_clock::time_point ProcessStart;
-const std::chrono::steady_clock::time_point ProcessStart = std::chrono::steady_clock::now();
+const std::chrono::steady_clock::time_point ProcessStart = [] {
+  timespec used{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return std::chrono::steady_clock::now() - std::chrono::seconds(used.tv_sec) - std::chrono::nanoseconds(used.tv_nsec);
+}();
 
 namespace {
 
@@ -75,12 +83,29 @@ const CLI::Validator WritableFile(
 int main(int argc, char** argv) {
   Options options;
   CLI::App cli{"Skidline: a driving game. Without options it opens a window on the garage."};
-  cli.add_flag("--headless", options.Headless, "Run without window or sound card at a fixed frame time");
+  auto* headless =
+      cli.add_flag("--headless", options.Headless, "Run without window or sound card at a fixed frame time");
   cli.add_option("--scene", options.Scene, "Scene to start: a build index or a scene name")->check(NotEmpty);
   cli.add_option("--seconds", options.Seconds, "Seconds to run (headless: of unscaled time at the fixed frame time)")
       ->check(NumberIn(0.0, MaxSeconds, false));
-  cli.add_option("--input", options.Input, "Input timeline file (JSON) played during a headless run")
+  cli.add_option("--input", options.Input,
+                 "Input timeline file (JSON) played during the run; a recording (--record) replays headless")
       ->check(CLI::ExistingFile);
+  auto* record = cli.add_option("--record", options.Record,
+                                "In a window: write what the player does, and how the run started, to this "
+                                "timeline file (replay it with --input or --replay)")
+                     ->check(WritableFile)
+                     ->excludes(headless);
+  cli.add_option("--replay", options.Replay,
+                 "In a window: show a recording as it was played (space pauses, - and + change the speed)")
+      ->check(CLI::ExistingFile)
+      ->excludes("--input")
+      ->excludes(record)
+      ->excludes(headless);
+  cli.add_option("--telemetry", options.Telemetry,
+                 "Write one CSV row per physics step of the player's car to this file (plot it with "
+                 "tools/plot_telemetry.py)")
+      ->check(WritableFile);
   cli.add_flag("--autopilot", options.Autopilot, "An AI driver drives the player's car");
   cli.add_option("--prefs", options.Prefs, "Saved-data file; :memory: keeps nothing")->check(NotEmpty);
   cli.add_option("--seed", options.Seed, "Seed of the random numbers");
@@ -106,6 +131,5 @@ int main(int argc, char** argv) {
       });
   CLI11_PARSE(cli, argc, argv);
   if (!resolution.empty()) std::sscanf(resolution.c_str(), "%dx%d", &options.Width, &options.Height);
-  if (options.Headless && options.Seconds <= 0) options.Seconds = 1.0;
   return Application(std::move(options)).Run();
 }

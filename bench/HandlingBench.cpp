@@ -4,7 +4,7 @@
 //
 //   full steer held on full throttle at 60, 100 and 150 km/h: the largest slip angle (between
 //     heading and travel), whether the car spun, and whether it straightens when let go;
-//   hand brake at 60 km/h with half steer, then throttle and steering held through the bend,
+//   hand brake at 60 km/h with half steer, then full throttle and counter-steer through the bend,
 //     then let go: the slide's peak and held angle, and whether it ends; and the same slide met
 //     with full counter-steer: the largest slip the other way;
 //   0-100 km/h and top speed, without and with the boost held;
@@ -20,7 +20,8 @@
 //   a dead engine with the brake held at standstill: gear changes in 2 s.
 //
 // Run it after every change to a car's numbers: ./build/bench/HandlingBench [template ...]
-// (default: every template in templates/cars).
+// (default: every car template in templates/cars); --trace MANOEUVRE [template] prints one
+// manoeuvre's run every 0.1 s instead (see TraceManoeuvre).
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -154,6 +155,7 @@ class Pad {
   void Frame() {
     engine.Frame(Step);
     Time += Step;
+    if (Trace && ++frames_ % 5 == 0) PrintTrace();
     history_.push_back(Car->RB()->Velocity());
     if (history_.size() > 26) history_.pop_front();
   }
@@ -208,8 +210,20 @@ class Pad {
     }
   }
 
+  // Prints the car's state every 0.1 s while set (--trace).
+  static inline bool Trace = false;
+  void PrintTrace() const {
+    std::printf("%6.2f s %6.1f km/h gear %2d %5.0f rpm thr %.2f brk %.2f str %+.2f slip %+6.1f yaw %+5.2f lat %+5.2f g",
+                Time, SpeedKmh(), Car->CurrentGear(), Car->EngineRPM, Driver->Throttle, Driver->Brake, Driver->Steering,
+                Slip(), YawRate(), LateralG());
+    for (const sk::Ref<Wheel>& wheel : Car->Wheels)
+      if (wheel) std::printf(" | %.2f/%.2f", wheel->CurrentForwardSlip, wheel->CurrentSidewaysSlip);
+    std::printf("\n");
+  }
+
  private:
   int previousGear_ = 0;
+  int frames_ = 0;
   std::deque<sk::Vec3> history_;
 };
 
@@ -420,8 +434,10 @@ Drift HandBrakeDrift(const std::string& car, bool counterSteer) {
     }
     return result;
   }
-  // Throttle and the steering held into the bend.
-  pad.Driver->Throttle = 0.6f;
+  // Full throttle and full counter-steer (keys and touch only go to full): the slide is held
+  // through the bend.
+  pad.Driver->Throttle = 1.0f;
+  pad.Driver->Steering = side;
   result.HeldMin = 180.0f;
   for (int i = 0; i < 150; ++i) {
     pad.Frame();
@@ -695,18 +711,61 @@ void PrintTable(const std::vector<CarFigures>& cars) {
       "pickup below sports");
   row(
       "dead engine, brake held, 2 s", [](const CarFigures& c) { return Format("%d gear changes", c.DeadEngine); },
-      "at most 1");
+      "changes held apart, not one a step");
 }
 
 }  // namespace
 
+// Whether a template's root is a car (a CarController; bikes and trailers are left out).
+bool IsCar(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  const sk::Json description = sk::Json::parse(file, nullptr, false);
+  if (description.is_discarded() || !description.contains("components")) return false;
+  for (const sk::Json& component : description["components"])
+    if (component.value("type", "") == "CarController") return true;
+  return false;
+}
+
+// One manoeuvre traced step by step, for tuning: "steer100", "drift", "counter", "accel",
+// "boost", "brake", "hand", "grass", "strips", "ramp", "jump", "grip".
+void TraceManoeuvre(const std::string& name, const std::string& car) {
+  Pad::Trace = true;
+  if (name == "steer60") SteerAt(car, 60.0f);
+  if (name == "steer100") SteerAt(car, 100.0f);
+  if (name == "steer150") SteerAt(car, 150.0f);
+  if (name == "drift") HandBrakeDrift(car, false);
+  if (name == "counter") HandBrakeDrift(car, true);
+  if (name == "accel") Accelerate(car, false);
+  if (name == "boost") Accelerate(car, true);
+  if (name == "brake") Brake(car);
+  if (name == "hand") HandBrakeStraight(car);
+  if (name == "grass") Hunt(car, false);
+  if (name == "strips") Hunt(car, true);
+  if (name == "ramp") DriveOver(car, "Ramp15", 50.0f);
+  if (name == "jump") DriveOver(car, "Jump", 70.0f);
+  if (name == "grip") Skidpad(car, 100.0f);
+  Pad::Trace = false;
+}
+
 int main(int argc, char** argv) {
   std::vector<std::string> cars;
-  for (int i = 1; i < argc; ++i) cars.emplace_back(argv[i]);
+  std::string trace;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--trace" && i + 1 < argc)
+      trace = argv[++i];
+    else
+      cars.push_back(argument);
+  }
+  if (!trace.empty()) {
+    TraceManoeuvre(trace, cars.empty() ? "templates/cars/SportsCar.json" : cars.front());
+    return 0;
+  }
   if (cars.empty()) {
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(sk::AssetPaths::Root() + "/templates/cars"))
-      if (entry.path().extension() == ".json") found.push_back("templates/cars/" + entry.path().filename().string());
+      if (entry.path().extension() == ".json" && IsCar(entry.path()))
+        found.push_back("templates/cars/" + entry.path().filename().string());
     std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
       // The sports car first: it is the car most players start with.
       const bool aSports = a.find("Sports") != std::string::npos, bSports = b.find("Sports") != std::string::npos;

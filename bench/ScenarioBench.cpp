@@ -1,10 +1,12 @@
 // The headless AI race on the test track. The test_track scene of the build list runs as the
 // headless game runs it (input, physics, the null render device, UI events, discarded audio,
-// the scene manager; frames of 1/60 s, physics steps of 0.02 s) with 0, 1, 8 and 32 AI race
-// cars: RaceAIControl drivers on the car templates (sports car and pickup in turn) following
-// the scene's AIPath. The scene's own AI cars take part; more are spawned on the route,
-// evenly spaced so that 32 fit on one lap (a smaller field is a shorter queue of the same
-// spacing). A scene without a path gets one round the loop road, built from its segments.
+// the scene manager; frames of 1/60 s, physics steps of 0.02 s) with 0, 1, 4, 8, 32 and 100 AI
+// race cars: RaceAIControl drivers on the car templates (sports car and pickup in turn)
+// following the scene's AIPath. The scene's own AI cars take part; more are spawned on the
+// route, evenly spaced so that 32 fit on one lap (a smaller field is a shorter queue of the
+// same spacing). A field too large for one file round the lap starts two abreast, staggered
+// left and right of the route. A scene without a path gets one round the loop road, built
+// from its segments.
 // Each race is timed for 60 s of game time after the first frame: wall and processor time,
 // the real-time factor, and processor milliseconds per car per simulated second, both as the
 // whole run's cost shared among the cars and as the cost on top of the run without AI cars.
@@ -58,12 +60,17 @@ namespace {
 
 constexpr double FrameSeconds = 1.0 / 60.0;  // the headless runner's frame
 constexpr double RaceSeconds = 60.0;
-constexpr int MostCars = 32;
+constexpr int SingleFileCars = 32;
 constexpr uint64_t RaceSeed = 1;
-// Route slots: one lap holds a few more than the largest field, so slots taken by cars that
-// already stand on the route still leave enough.
-constexpr int RouteSlots = MostCars + 4;
-constexpr float SlotClearance = 8.0f;  // m from any car already there
+// Route slots: one lap holds a few more than the field, so slots taken by cars that already
+// stand on the route still leave enough. Up to 32 cars the slots are those of a 32-car queue.
+constexpr int SpareSlots = 4;
+constexpr float SlotClearance = 8.0f;  // m from any car already there, in single file
+// Two abreast: each slot half a lane to the left or right of the route in turn, and the
+// clearance that leaves room for the diagonal neighbours.
+constexpr float StaggerOffset = 2.0f;         // m from the route's line
+constexpr float StaggeredClearance = 5.0f;    // m
+constexpr float MinSingleFileSpacing = 9.0f;  // m along the route between two cars in one file
 const char* const CarTemplates[] = {"templates/cars/SportsCar.json", "templates/cars/Pickup.json"};
 
 // The loop road's path, for a scene that has none yet: a waypoint on top of the middle of
@@ -173,15 +180,23 @@ class RaceScenario {
       else
         driver->GetGameObject().SetActive(false);
     }
-    const float spacing = path_->Length() / RouteSlots;
+    const int slots = std::max(SingleFileCars, cars) + SpareSlots;
+    const float spacing = path_->Length() / static_cast<float>(slots);
+    const bool staggered = spacing < MinSingleFileSpacing;
+    clearance_ = staggered ? StaggeredClearance : SlotClearance;
     int spawned = 0;
-    for (int slot = 0; slot < RouteSlots && static_cast<int>(drivers_.size()) < cars; ++slot) {
+    for (int slot = 0; slot < slots && static_cast<int>(drivers_.size()) < cars; ++slot) {
       const RoutePoint point = path_->GetRoutePoint(spacing * static_cast<float>(slot));
-      if (Taken(point.Position)) continue;
+      sk::Vec3 position = point.Position;
+      if (staggered) {
+        const sk::Vec3 right = glm::normalize(sk::Vec3(point.Direction.z, 0.0f, -point.Direction.x));
+        position += right * (slot % 2 ? StaggerOffset : -StaggerOffset);
+      }
+      if (Taken(position)) continue;
       const float yaw = std::atan2(point.Direction.x, point.Direction.z) * 180.0f / 3.14159265f;
       sk::Json description = {{"template", CarTemplates[spawned % 2]},
                               {"name", "AI_Car_Bench_" + std::to_string(spawned)},
-                              {"position", {point.Position.x, point.Position.y + 0.05f, point.Position.z}},
+                              {"position", {position.x, position.y + 0.05f, position.z}},
                               {"rotation", {0.0f, yaw, 0.0f}}};
       sk::GameObject* car = sk::SceneLoader::Instantiate(description, "ScenarioBench");
       if (!car || !car->GetComponent<CarController>()) {
@@ -211,7 +226,7 @@ class RaceScenario {
   bool Taken(const sk::Vec3& position) const {
     for (CarController* car : sk::GameObject::FindObjectsOfType<CarController>()) {
       const sk::Vec3 d = car->GetTransform().Position() - position;
-      if (d.x * d.x + d.z * d.z < SlotClearance * SlotClearance) return true;
+      if (d.x * d.x + d.z * d.z < clearance_ * clearance_) return true;
     }
     return false;
   }
@@ -220,6 +235,7 @@ class RaceScenario {
   std::shared_ptr<RaceAIConfigAsset> config_;
   std::vector<RaceAIControl*> drivers_;
   std::vector<float> startProgress_;
+  float clearance_ = SlotClearance;
   std::shared_ptr<int> resets_ = std::make_shared<int>(0);
 };
 
@@ -310,8 +326,10 @@ double Median(std::vector<double> values) {
 BENCHMARK(BM_TestTrackRace)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(4)
     ->Arg(8)
     ->Arg(32)
+    ->Arg(100)
     ->Iterations(1)
     ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
@@ -340,7 +358,7 @@ void PrintTables() {
       std::printf("%5d %9.2f %9.2f %10.1fx %17.3f %19s %12.1f %7d\n", cars, f.WallSeconds, f.CpuSeconds, rtf, perCar,
                   over, f.MeanProgress, f.Resets);
     }
-    std::printf("goal: <= 0.4 cpu ms per car per simulated second with 8 cars, flat from 8 to 32\n");
+    std::printf("goal: <= 0.4 cpu ms per car per simulated second with 8 cars, flat from 4 to 100\n");
   }
   const StartUpFigures& s = StartUps();
   if (!s.FirstStepSeconds.empty()) {

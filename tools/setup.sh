@@ -9,7 +9,7 @@ packages=(
   libstb-dev libimgui-dev xvfb xauth libopenal-dev libsndfile1-dev libbullet-dev libsqlite3-dev
   fonts-dejavu-core nlohmann-json3-dev libglm-dev libtinyobjloader-dev
   libcli11-dev libspdlog-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
-  clang-format sox clang libclang-rt-14-dev python3
+  clang-format sox clang libclang-rt-14-dev python3 python3-matplotlib
   linux-perf heaptrack
 )
 

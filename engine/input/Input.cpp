@@ -255,6 +255,13 @@ void Input::RebuildIndex() {
   reported_.clear();
 }
 
+int Input::MouseButtonOfSdl(uint8_t sdlButton) { return MouseButtonFromSdl(sdlButton); }
+
+int Input::FingerIdOf(int64_t touchDevice, int64_t finger) const {
+  auto it = sdlFingers_.find(std::make_pair(touchDevice, finger));
+  return it == sdlFingers_.end() ? -1 : it->second;
+}
+
 void Input::SetScreenSize(int width, int height) {
   if (width > 0 && height > 0) screenSize_ = Vec2(static_cast<float>(width), static_cast<float>(height));
 }

@@ -107,6 +107,12 @@ class Input : public EngineModule {
 
   // --- Real devices: one SDL event, as the window loop pumped it. ---
   void HandleEvent(const SDL_Event& event);
+  // The finger id an SDL finger (touch device, finger) has while it is down, else -1; and the
+  // id the next finger to go down gets. A recorder of the run reads them.
+  int FingerIdOf(int64_t touchDevice, int64_t finger) const;
+  int FreeFingerId() const { return touches_.FreeId(); }
+  // Our number of an SDL mouse button (SDL_BUTTON_LEFT ...), -1 for one the game has none for.
+  static int MouseButtonOfSdl(uint8_t sdlButton);
 
   // --- Scripted input (timelines, tests, the autopilot). ---
   // The axis reads `value` (both smoothed and raw) from now on, until the next override.

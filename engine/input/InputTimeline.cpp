@@ -97,6 +97,12 @@ class TouchCheck {
   std::map<int, Vec2> down_;
 };
 
+bool Flag(const EntryParser& p, const Json& object, const char* field) {
+  const Json& value = p.Get(object, field, "true or false");
+  if (!value.is_boolean()) p.Fail(fmt::format("\"{0}\": expected true or false", field));
+  return value.get<bool>();
+}
+
 TimelineEvent ParseEntry(EntryParser& p, size_t index, const InputMap& map, bool& hasPosition) {
   const Json& entry = p.Entry();
   TimelineEvent e;
@@ -106,14 +112,18 @@ TimelineEvent ParseEntry(EntryParser& p, size_t index, const InputMap& map, bool
   e.TimeNanos = Time::ToNanos(e.Time);
   p.SetTime(e.Time);
 
-  static constexpr const char* Kinds[] = {"axis", "button", "press", "key", "click", "touch"};
+  static constexpr const char* Kinds[] = {"axis",  "button", "press", "key",   "click",
+                                          "touch", "mouse",  "focus", "screen"};
   const char* kind = nullptr;
   for (const char* k : Kinds)
     if (entry.contains(k)) {
       if (kind) p.Fail(fmt::format("has both \"{0}\" and \"{1}\"; one event per entry", kind, k));
       kind = k;
     }
-  if (!kind) p.Fail("needs one of \"axis\", \"button\", \"press\", \"key\", \"click\" or \"touch\"");
+  if (!kind)
+    p.Fail(
+        "needs one of \"axis\", \"button\", \"press\", \"key\", \"click\", \"touch\", \"mouse\", \"focus\" or "
+        "\"screen\"");
   const std::string what = kind;
 
   if (what == "axis") {
@@ -129,21 +139,55 @@ TimelineEvent ParseEntry(EntryParser& p, size_t index, const InputMap& map, bool
     e.Type = TimelineEvent::Kind::Button;
     e.Name = p.Text(entry["button"], "button");
     if (!map.FindButton(e.Name)) p.Fail(fmt::format("unknown button \"{0}\"", e.Name));
-    const Json& held = p.Get(entry, "held", "true or false");
-    if (!held.is_boolean()) p.Fail("\"held\": expected true or false");
-    e.Held = held.get<bool>();
+    e.Held = Flag(p, entry, "held");
   } else if (what == "press") {
     p.OnlyFields(entry, {"t", "press"}, "");
     e.Type = TimelineEvent::Kind::Press;
     e.Name = p.Text(entry["press"], "press");
     if (!map.FindButton(e.Name)) p.Fail(fmt::format("unknown button \"{0}\"", e.Name));
   } else if (what == "key") {
-    p.OnlyFields(entry, {"t", "key"}, "");
+    p.OnlyFields(entry, {"t", "key", "held"}, "");
     e.Type = TimelineEvent::Kind::Key;
     e.Name = p.Text(entry["key"], "key");
     auto key = KeyCodeFromName(e.Name);
     if (!key) p.Fail(fmt::format("unknown key \"{0}\"", e.Name));
     e.Key = *key;
+    if (entry.contains("held")) {
+      e.Type = TimelineEvent::Kind::KeyHeld;
+      e.Held = Flag(p, entry, "held");
+    }
+  } else if (what == "mouse") {
+    p.OnlyFields(entry, {"t", "mouse"}, "");
+    e.Type = TimelineEvent::Kind::Mouse;
+    const Json& mouse = entry["mouse"];
+    if (!mouse.is_object()) p.Fail("\"mouse\": expected {\"x\", \"y\"} and maybe \"button\" and \"held\"");
+    p.OnlyFields(mouse, {"x", "y", "button", "held"}, " in \"mouse\"");
+    e.Position.x = static_cast<float>(p.Number(p.Get(mouse, "x", "pixels from the left"), "x"));
+    e.Position.y = static_cast<float>(p.Number(p.Get(mouse, "y", "pixels from the top"), "y"));
+    if (mouse.contains("button") || mouse.contains("held")) {
+      const Json& button = p.Get(mouse, "button", "0 left, 1 right, 2 middle, 3 and 4 the side buttons");
+      if (!button.is_number_integer() || button.get<int64_t>() < 0 || button.get<int64_t>() >= Input::MouseButtonCount)
+        p.Fail("\"button\": expected 0 (left), 1 (right), 2 (middle), 3 or 4 (side buttons)");
+      e.MouseButton = button.get<int>();
+      e.Held = Flag(p, mouse, "held");
+    }
+  } else if (what == "focus") {
+    p.OnlyFields(entry, {"t", "focus"}, "");
+    e.Type = TimelineEvent::Kind::FocusLost;
+    if (entry["focus"] != "lost") p.Fail("\"focus\": expected \"lost\"");
+  } else if (what == "screen") {
+    p.OnlyFields(entry, {"t", "screen"}, "");
+    e.Type = TimelineEvent::Kind::Screen;
+    const Json& screen = entry["screen"];
+    if (!screen.is_object()) p.Fail("\"screen\": expected {\"width\", \"height\"}");
+    p.OnlyFields(screen, {"width", "height"}, " in \"screen\"");
+    for (const char* side : {"width", "height"}) {
+      const Json& pixels = p.Get(screen, side, "pixels");
+      if (!pixels.is_number_integer() || pixels.get<int64_t>() < 1 || pixels.get<int64_t>() > 16384)
+        p.Fail(fmt::format("\"{0}\": expected pixels from 1 to 16384", side));
+    }
+    e.Width = screen["width"].get<int>();
+    e.Height = screen["height"].get<int>();
   } else if (what == "click") {
     p.OnlyFields(entry, {"t", "click"}, "");
     e.Type = TimelineEvent::Kind::Click;
@@ -179,16 +223,31 @@ TimelineEvent ParseEntry(EntryParser& p, size_t index, const InputMap& map, bool
 
 }  // namespace
 
-InputTimeline InputTimeline::FromJson(const Json& events, const std::string& label, const InputMap& map) {
+InputTimeline InputTimeline::FromJson(const Json& events, const std::string& label, const InputMap& map,
+                                      const std::vector<int>& lines) {
   if (!events.is_array()) throw LoadError(label + ": expected an array of timed events");
+  // A problem with an entry also says the line it begins on, when the text is known.
+  auto lineOf = [&](size_t i) { return i < lines.size() ? fmt::format(" (line {0})", lines[i]) : std::string(); };
   InputTimeline timeline;
   timeline.label_ = label;
+  size_t first = 0;
+  if (!events.empty() && events[0].is_object() && events[0].contains("recording")) {
+    if (events[0].size() != 1 || !events[0]["recording"].is_object())
+      throw LoadError(label + ": entry 0: a recording's header is {\"recording\": {...}} and nothing else" + lineOf(0));
+    timeline.header_ = events[0]["recording"];
+    timeline.headerLine_ = lines.empty() ? 0 : lines[0];
+    first = 1;
+  }
   std::vector<bool> positions;
-  for (size_t i = 0; i < events.size(); ++i) {
-    EntryParser parser(events[i], label, i);
-    bool hasPosition = false;
-    timeline.events_.push_back(ParseEntry(parser, i, map, hasPosition));
-    positions.push_back(hasPosition);
+  for (size_t i = first; i < events.size(); ++i) {
+    try {
+      EntryParser parser(events[i], label, i);
+      bool hasPosition = false;
+      timeline.events_.push_back(ParseEntry(parser, i, map, hasPosition));
+      positions.push_back(hasPosition);
+    } catch (const LoadError& error) {
+      throw LoadError(error.what() + lineOf(i));
+    }
   }
   // Stable: events at the same time apply in the file's order.
   std::vector<size_t> order(timeline.events_.size());
@@ -200,9 +259,13 @@ InputTimeline InputTimeline::FromJson(const Json& events, const std::string& lab
   for (size_t i : order) {
     TimelineEvent e = timeline.events_[i];
     if (e.Type == TimelineEvent::Kind::Touch) {
-      EntryParser parser(events[i], label, i);
-      parser.SetTime(e.Time);
-      touches.Check(e, parser, positions[i]);
+      try {
+        EntryParser parser(events[e.Entry], label, e.Entry);
+        parser.SetTime(e.Time);
+        touches.Check(e, parser, positions[i]);
+      } catch (const LoadError& error) {
+        throw LoadError(error.what() + lineOf(e.Entry));
+      }
     }
     sorted.push_back(std::move(e));
   }
@@ -210,9 +273,44 @@ InputTimeline InputTimeline::FromJson(const Json& events, const std::string& lab
   return timeline;
 }
 
+std::vector<int> InputTimeline::EntryLines(const std::string& text) {
+  // The line on which each element of the outermost array begins; strings are skipped so a
+  // bracket inside a name counts for nothing.
+  std::vector<int> lines;
+  int line = 1, depth = 0;
+  bool inString = false, escaped = false, expectElement = false;
+  for (char c : text) {
+    if (c == '\n') ++line;
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    if (std::isspace(static_cast<unsigned char>(c))) continue;
+    if (depth == 1 && expectElement && c != ']') {
+      lines.push_back(line);
+      expectElement = false;
+    }
+    if (c == '"') inString = true;
+    if (c == '[' || c == '{') {
+      if (++depth == 1 && c == '[') expectElement = true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    } else if (c == ',' && depth == 1) {
+      expectElement = true;
+    }
+  }
+  return lines;
+}
+
 std::optional<InputTimeline> InputTimeline::Load(const std::string& path, const InputMap& map) {
   try {
-    return FromJson(JsonFile::ReadFile(path, path), path, map);
+    const std::string text = JsonFile::ReadText(path, path);
+    return FromJson(JsonFile::Parse(text, path), path, map, EntryLines(text));
   } catch (const std::exception& error) {
     // A load error, or a value of a kind the reader did not expect.
     Log::Error("Input timeline not used: {0}", error.what());
@@ -258,6 +356,20 @@ bool InputTimeline::ApplyOne(const TimelineEvent& e, Input& input) {
       return true;
     case TimelineEvent::Kind::Touch:
       input.InjectTouch(e.TouchId, e.Phase, e.Position.x, e.Position.y);
+      return true;
+    case TimelineEvent::Kind::KeyHeld:
+      input.SetKeyHeld(e.Key, e.Held);
+      return true;
+    case TimelineEvent::Kind::Mouse:
+      input.SetMousePosition(e.Position);
+      if (e.MouseButton >= 0) input.SetMouseButton(e.MouseButton, e.Held);
+      return true;
+    case TimelineEvent::Kind::FocusLost:
+      input.ReleaseAll();
+      return true;
+    case TimelineEvent::Kind::Screen:
+      input.SetScreenSize(e.Width, e.Height);
+      if (screen_) screen_(e.Width, e.Height);
       return true;
     case TimelineEvent::Kind::Click:
       if (!click_) {

@@ -1,11 +1,13 @@
 #pragma once
-// One entry of an input timeline, checked and ready to apply.
+// One entry of an input timeline, checked and ready to apply, and written back as the same
+// entry (the recorder writes what a player did in this form).
 #include <cstdint>
 #include <string>
 
 #include "engine/core/Types.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/Reflect.h"
 
 namespace sk {
 
@@ -17,6 +19,11 @@ struct TimelineEvent {
     Key,     // {"key": name}: the key is down for one frame
     Click,   // {"click": "Canvas/Path/To/Button"}: the UI element is pressed and released
     Touch,   // {"touch": {"id", "phase", "x", "y"}}
+    // What a recording of a played run adds: devices as the player worked them.
+    KeyHeld,    // {"key": name, "held": b}: the key goes down or up, as a player's finger does
+    Mouse,      // {"mouse": {"x", "y"}} moves; with "button" and "held" a button goes down or up
+    FocusLost,  // {"focus": "lost"}: the window lost focus; every key, button and finger lets go
+    Screen,     // {"screen": {"width", "height"}}: the window was resized (pixels)
   };
 
   Kind Type = Kind::Axis;
@@ -29,7 +36,13 @@ struct TimelineEvent {
   KeyCode Key = KeyCode::None;
   int TouchId = 0;
   TouchPhase Phase = TouchPhase::Began;
-  Vec2 Position{0.0f};  // screen pixels, y down
+  Vec2 Position{0.0f};   // screen pixels, y down (Touch, Mouse)
+  int MouseButton = -1;  // Mouse: 0 left, 1 right, 2 middle; -1 a move only
+  int Width = 0;         // Screen
+  int Height = 0;
+
+  // The entry as a timeline file holds it.
+  Json ToJson() const;
 };
 
 }  // namespace sk

@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Guard.h"
+#include "engine/scene/Phase.h"
 
 namespace sk {
 
@@ -17,6 +18,10 @@ namespace {
 
 // Points of a manifold further apart than this do not count as touching (m).
 constexpr float ContactSlop = 0.005f;
+
+// Asleep: a body that moves by itself (not kinematic) and that the physics has put to rest.
+// A static side (no body) counts as asleep.
+bool Resting(const Rigidbody* body) { return !body || (!body->IsKinematic() && body->IsSleeping()); }
 
 }  // namespace
 
@@ -29,9 +34,9 @@ Vec3 ContactReporter::VelocityBefore(const Rigidbody* body, const Vec3& point) {
 void ContactReporter::Collect(btCollisionDispatcher& dispatcher) {
   for (auto& [key, pair] : pairs_) {
     pair.Seen = false;
-    pair.Contacts.clear();
-    pair.Impulse = Vec3(0.0f);
-    pair.RelativeVelocity = Vec3(0.0f);
+    pair.FromA.Contacts.clear();
+    pair.FromA.Impulse = Vec3(0.0f);
+    pair.FromA.RelativeVelocity = Vec3(0.0f);
     pair.Points = 0;
   }
   const int manifolds = dispatcher.getNumManifolds();
@@ -62,6 +67,8 @@ void ContactReporter::Collect(btCollisionDispatcher& dispatcher) {
         pair.A = flip ? c1 : c0;
         pair.B = flip ? c0 : c1;
         pair.Trigger = trigger;
+        pair.FromA.ThisCollider = pair.A;
+        pair.FromA.OtherCollider = pair.B;
       }
       pair.Seen = true;
       if (trigger) continue;
@@ -74,15 +81,14 @@ void ContactReporter::Collect(btCollisionDispatcher& dispatcher) {
                                      point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1 +
                                      point.m_lateralFrictionDir2 * point.m_appliedImpulseLateral2);
       const Vec3 relativeFor0 = VelocityBefore(b1, where) - VelocityBefore(b0, where);
-      ContactPoint contact;
+      ContactPoint& contact = pair.FromA.Contacts.emplace_back();
       contact.Point = where;
       contact.Normal = normal;
       contact.Separation = distance;
       contact.ThisCollider = pair.A;
       contact.OtherCollider = pair.B;
-      pair.Contacts.push_back(contact);
-      pair.Impulse += impulseOn0 * sign;
-      pair.RelativeVelocity += relativeFor0 * sign;
+      pair.FromA.Impulse += impulseOn0 * sign;
+      pair.FromA.RelativeVelocity += relativeFor0 * sign;
       ++pair.Points;
     }
   }
@@ -90,60 +96,116 @@ void ContactReporter::Collect(btCollisionDispatcher& dispatcher) {
   events_.clear();
   for (auto it = pairs_.begin(); it != pairs_.end();) {
     Pair& pair = it->second;
-    if (pair.Points > 0) pair.RelativeVelocity /= static_cast<float>(pair.Points);
+    if (pair.Points > 0) pair.FromA.RelativeVelocity /= static_cast<float>(pair.Points);
     if (pair.Seen) {
       const bool began = !pair.Touching;
       pair.Touching = true;
       if (pair.Trigger) {
-        if (began) events_.push_back({Kind::TriggerEnter, pair});
+        if (began) events_.push_back({Kind::TriggerEnter, pair.A, pair.B, true, &pair});
+      } else if (began) {
+        events_.push_back({Kind::CollisionEnter, pair.A, pair.B, false, &pair});
       } else {
-        events_.push_back({began ? Kind::CollisionEnter : Kind::CollisionStay, pair});
+        // Two bodies at rest on each other (or one on the ground), both asleep: nothing to say
+        // until one wakes.
+        const Collider* a = pair.A.Get();
+        const Collider* b = pair.B.Get();
+        if (!(a && b && Resting(a->attached_) && Resting(b->attached_)))
+          events_.push_back({Kind::CollisionStay, pair.A, pair.B, false, &pair});
       }
       ++it;
     } else {
-      if (pair.Touching) events_.push_back({pair.Trigger ? Kind::TriggerExit : Kind::CollisionExit, pair});
+      if (pair.Touching)
+        events_.push_back(
+            {pair.Trigger ? Kind::TriggerExit : Kind::CollisionExit, pair.A, pair.B, pair.Trigger, nullptr});
       it = pairs_.erase(it);
     }
   }
 }
 
-Collision ContactReporter::ViewFrom(const Pair& pair, bool fromA) const {
-  Collision c;
-  c.ThisCollider = fromA ? pair.A : pair.B;
-  c.OtherCollider = fromA ? pair.B : pair.A;
-  const float sign = fromA ? 1.0f : -1.0f;
-  c.Contacts = pair.Contacts;
-  if (!fromA)
-    for (ContactPoint& p : c.Contacts) {
-      p.Normal = -p.Normal;
-      std::swap(p.ThisCollider, p.OtherCollider);
-    }
-  c.Impulse = pair.Impulse * sign;
-  c.RelativeVelocity = pair.RelativeVelocity * sign;
-  if (Collider* other = c.OtherCollider.Get()) {
-    c.OtherRigidbody = other->attached_;
-    c.OtherGameObject = other->attached_ ? &other->attached_->GetGameObject() : &other->GetGameObject();
+void ContactReporter::SetOther(Collision& view) {
+  view.OtherRigidbody = nullptr;
+  view.OtherGameObject = nullptr;
+  if (Collider* other = view.OtherCollider.Get()) {
+    view.OtherRigidbody = other->attached_;
+    view.OtherGameObject = other->attached_ ? &other->attached_->GetGameObject() : &other->GetGameObject();
   }
-  return c;
+}
+
+void ContactReporter::Flip(const Collision& fromA, Collision& out) {
+  out.ThisCollider = fromA.OtherCollider;
+  out.OtherCollider = fromA.ThisCollider;
+  out.Contacts = fromA.Contacts;
+  for (ContactPoint& p : out.Contacts) {
+    p.Normal = -p.Normal;
+    std::swap(p.ThisCollider, p.OtherCollider);
+  }
+  out.Impulse = -fromA.Impulse;
+  out.RelativeVelocity = -fromA.RelativeVelocity;
+}
+
+namespace {
+
+uint32_t PhaseOf(int what) {
+  static constexpr uint32_t Phases[] = {PhaseCollisionEnter, PhaseCollisionStay, PhaseCollisionExit, PhaseTriggerEnter,
+                                        PhaseTriggerExit};
+  return Phases[what];
+}
+
+}  // namespace
+
+bool ContactReporter::Handles(const GameObject& object, uint32_t phase) {
+  for (const auto& c : object.Components())
+    if (c->Phases() & phase) return true;
+  return false;
+}
+
+bool ContactReporter::Heard(Kind what, const Collider& self) {
+  const uint32_t phase = PhaseOf(static_cast<int>(what));
+  if (Handles(self.GetGameObject(), phase)) return true;
+  return self.attached_ && &self.attached_->GetGameObject() != &self.GetGameObject() &&
+         Handles(self.attached_->GetGameObject(), phase);
 }
 
 void ContactReporter::Dispatch() {
-  // The calls may change the world (and this reporter's pairs): work from the list made above.
+  // The calls may change the world: work from the list made above. The pairs themselves change
+  // only in the next Collect.
   std::vector<Event> events = std::move(events_);
   events_.clear();
+  Collision view;  // B's side, or an end's report; its room is reused
   for (const Event& event : events) {
-    Collider* a = event.Data.A.Get();
-    Collider* b = event.Data.B.Get();
+    Collider* a = event.A.Get();
+    Collider* b = event.B.Get();
     if (!a || !b) continue;
-    if (event.Data.Trigger) {
-      Deliver(event.What, *a, *b, nullptr);
-      if ((a = event.Data.A.Get()) && (b = event.Data.B.Get())) Deliver(event.What, *b, *a, nullptr);
-    } else {
-      const Collision fromA = ViewFrom(event.Data, true);
-      Deliver(event.What, *a, *b, &fromA);
-      const Collision fromB = ViewFrom(event.Data, false);
-      if ((a = event.Data.A.Get()) && (b = event.Data.B.Get())) Deliver(event.What, *b, *a, &fromB);
+    if (event.Trigger) {
+      if (Heard(event.What, *a)) Deliver(event.What, *a, *b, nullptr);
+      if ((a = event.A.Get()) && (b = event.B.Get()) && Heard(event.What, *b)) Deliver(event.What, *b, *a, nullptr);
+      continue;
     }
+    const bool ended = event.What == Kind::CollisionExit;
+    if (Heard(event.What, *a)) {
+      if (ended) {
+        view = Collision();
+        view.ThisCollider = event.A;
+        view.OtherCollider = event.B;
+        SetOther(view);
+        Deliver(event.What, *a, *b, &view);
+      } else {
+        // A's side is the pair's own report, handed over as it is.
+        Collision& fromA = const_cast<Pair*>(event.Data)->FromA;
+        SetOther(fromA);
+        Deliver(event.What, *a, *b, &fromA);
+      }
+    }
+    if (!(a = event.A.Get()) || !(b = event.B.Get()) || !Heard(event.What, *b)) continue;
+    if (ended) {
+      view = Collision();
+      view.ThisCollider = event.B;
+      view.OtherCollider = event.A;
+    } else {
+      Flip(event.Data->FromA, view);
+    }
+    SetOther(view);
+    Deliver(event.What, *b, *a, &view);
   }
 }
 
@@ -156,12 +218,22 @@ void ContactReporter::Deliver(Kind what, Collider& self, Collider& other, const 
 }
 
 void ContactReporter::Call(GameObject& object, Kind what, Collider& other, const Collision* collision) {
-  std::vector<Ref<Component>> components;
-  components.reserve(object.Components().size());
-  for (const auto& c : object.Components()) components.emplace_back(c.get());
+  // Only the components that handle the moment, held by handle: a call may destroy the others.
+  const uint32_t phase = PhaseOf(static_cast<int>(what));
+  Ref<Component> handlers[8];
+  std::vector<Ref<Component>> more;
+  size_t count = 0;
+  for (const auto& c : object.Components()) {
+    if (!(c->Phases() & phase)) continue;
+    if (count < std::size(handlers))
+      handlers[count] = c.get();
+    else
+      more.emplace_back(c.get());
+    ++count;
+  }
   Ref<Collider> otherRef = &other;
-  for (const Ref<Component>& ref : components) {
-    Component* c = ref.Get();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = i < std::size(handlers) ? handlers[i].Get() : more[i - std::size(handlers)].Get();
     if (!c || !c->IsActiveAndEnabled() || !otherRef) continue;
     switch (what) {
       case Kind::CollisionEnter:

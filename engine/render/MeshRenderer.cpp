@@ -1,7 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
-#include <algorithm>
-
+#include "engine/render/Frustum.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/device/RenderDevice.h"
@@ -40,6 +39,12 @@ sk::Bounds MeshRenderer::Bounds() const {
   const Mesh* mesh = DrawnMesh();
   if (!mesh || mesh->VertexCount() == 0) return sk::Bounds(GetTransform().Position(), Vec3(0.0f));
   return WorldBounds(*mesh);
+}
+
+bool MeshRenderer::InView(const Frustum& frustum) const {
+  const Mesh* mesh = DrawnMesh();
+  if (!mesh || mesh->VertexCount() == 0 || mesh->Triangles().empty()) return false;
+  return frustum.Intersects(WorldBounds(*mesh));
 }
 
 bool MeshRenderer::SubmitTo(RenderDevice& device) {

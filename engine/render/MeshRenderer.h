@@ -19,6 +19,9 @@ class MeshRenderer : public Renderer {
 
   static void Reflect(Reflector<MeshRenderer>& r);
 
+ protected:
+  bool InView(const Frustum& frustum) const override;
+
  private:
   MeshFilter* Filter() const;
   // World bounds of the mesh, recomputed only when its local bounds or the pose changed.

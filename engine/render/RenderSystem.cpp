@@ -56,7 +56,10 @@ void RenderSystem::AdoptExisting() {
         Component* c = component.get();
         if (c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
         if (auto* camera = dynamic_cast<Camera*>(c)) AddOnce(cameras_, camera);
-        if (auto* renderer = dynamic_cast<Renderer*>(c)) AddOnce(renderers_, renderer);
+        if (auto* renderer = dynamic_cast<Renderer*>(c)) {
+          AddOnce(renderers_, renderer);
+          if (renderer->watched_) AddOnce(watched_, renderer);
+        }
         if (auto* light = dynamic_cast<Light*>(c)) AddOnce(lights_, light);
         if (auto* system = dynamic_cast<ParticleSystem*>(c)) AddOnce(particles_, system);
         if (auto* trail = dynamic_cast<TrailRenderer*>(c)) AddOnce(trails_, trail);
@@ -71,8 +74,24 @@ Vec2 RenderSystem::ScreenSize() const {
 
 void RenderSystem::Register(Camera* camera) { AddOnce(cameras_, camera); }
 void RenderSystem::Unregister(Camera* camera) { RemoveFrom(cameras_, camera); }
-void RenderSystem::Register(Renderer* renderer) { AddOnce(renderers_, renderer); }
-void RenderSystem::Unregister(Renderer* renderer) { RemoveFrom(renderers_, renderer); }
+void RenderSystem::Register(Renderer* renderer) {
+  AddOnce(renderers_, renderer);
+  if (renderer->watched_) AddOnce(watched_, renderer);
+}
+void RenderSystem::Unregister(Renderer* renderer) {
+  RemoveFrom(renderers_, renderer);
+  if (renderer->watched_) RemoveFrom(watched_, renderer);
+}
+void RenderSystem::Watch(Renderer* renderer) {
+  if (std::find(renderers_.begin(), renderers_.end(), renderer) != renderers_.end()) AddOnce(watched_, renderer);
+}
+
+bool RenderSystem::SeenInLastFrame(const Renderer& renderer) const {
+  const int layer = std::clamp(renderer.GetGameObject().Layer(), 0, 31);
+  for (const CullingView& view : lastViews_)
+    if (((view.Mask >> layer) & 1u) && renderer.InView(view.Culling)) return true;
+  return false;
+}
 void RenderSystem::Register(Light* light) { AddOnce(lights_, light); }
 void RenderSystem::Unregister(Light* light) { RemoveFrom(lights_, light); }
 void RenderSystem::Register(ParticleSystem* system) { AddOnce(particles_, system); }
@@ -110,7 +129,9 @@ FrameSettings RenderSystem::BaseSettings() const {
 
 void RenderSystem::SubmitWorld() {
   RenderDevice& device = *device_;
-  for (Renderer* renderer : renderers_)
+  // A frame that only culls tests the renderers whose visibility is read, each exactly as a
+  // drawing frame would.
+  for (Renderer* renderer : device.DrawsQueuedItems() ? renderers_ : watched_)
     if (renderer->SubmitTo(device)) renderer->visible_ = true;
   // Lights, particles and trails only make the picture: a device that draws nothing needs
   // the renderers' visibility alone.
@@ -172,6 +193,7 @@ bool RenderSystem::DrawCamera(Camera& camera, FrameSettings settings, bool last)
   settings.Clear = camera.ClearFlags;
   settings.ClearColor = camera.BackgroundColor;
   device_->BeginFrame(settings);
+  lastViews_.push_back({device_->CullingFrustum(), settings.CullingMask});
   SubmitWorld();
   if (last) {
     SubmitDebugLines();
@@ -188,7 +210,9 @@ void RenderSystem::OnRender() {
                  settings_.front()->GetGameObject().Path());
     warnedSettings_ = true;
   }
-  for (Renderer* renderer : renderers_) renderer->visible_ = false;
+  lastFrameCulledAll_ = device_->DrawsQueuedItems();
+  for (Renderer* renderer : lastFrameCulledAll_ ? renderers_ : watched_) renderer->visible_ = false;
+  lastViews_.clear();
   FrameSettings base = BaseSettings();
 
   std::vector<Ref<Camera>> cameras;

@@ -11,7 +11,8 @@
 // them; the screen passes (debug windows) draw over the finished frame. Then the window shows
 // the frame. Which renderers some camera saw
 // is kept for Renderer::IsVisible until the next frame. A device that draws nothing (the null
-// device of a headless run, DrawsQueuedItems false) still culls every renderer, but is handed
+// device of a headless run, DrawsQueuedItems false) culls only the renderers whose visibility
+// is read (Renderer::WatchVisibility), with the same test a drawing frame makes, and is handed
 // no lights, particles, trails or interface quads.
 //
 // Components register themselves here in OnEnable and leave in OnDisable; ones that were
@@ -92,6 +93,15 @@ class RenderSystem : public EngineModule {
   void Unregister(Camera* camera);
   void Register(Renderer* renderer);
   void Unregister(Renderer* renderer);
+  // Culls the renderer in every frame, also in frames that only cull.
+  void Watch(Renderer* renderer);
+  const std::vector<Renderer*>& WatchedRenderers() const { return watched_; }
+  // Whether the last frame culled every enabled renderer (a drawing device) rather than only
+  // the watched ones.
+  bool LastFrameCulledAll() const { return lastFrameCulledAll_; }
+  // Whether the renderer, where it is now, is inside the culling view of a camera of the last
+  // frame (the answer for a renderer that frame did not cull).
+  bool SeenInLastFrame(const Renderer& renderer) const;
   void Register(Light* light);
   void Unregister(Light* light);
   void Register(ParticleSystem* system);
@@ -120,6 +130,13 @@ class RenderSystem : public EngineModule {
   std::unique_ptr<RenderDevice> device_;
   std::vector<Camera*> cameras_;
   std::vector<Renderer*> renderers_;
+  std::vector<Renderer*> watched_;  // enabled renderers whose visibility is read
+  struct CullingView {
+    Frustum Culling;
+    uint32_t Mask = ~0u;
+  };
+  std::vector<CullingView> lastViews_;  // the cameras of the last frame
+  bool lastFrameCulledAll_ = true;
   std::vector<Light*> lights_;
   std::vector<ParticleSystem*> particles_;
   std::vector<TrailRenderer*> trails_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/Frustum.h"
 #include "engine/render/RenderSystem.h"
 
 namespace sk {
@@ -56,6 +57,24 @@ const Material* Renderer::MaterialForSlot(int index) const {
   if (Materials.empty()) return nullptr;
   return Materials[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(Materials.size()) - 1))].Get();
 }
+
+bool Renderer::IsVisible() const {
+  if (watched_ || !IsActiveAndEnabled()) return visible_;
+  auto* self = const_cast<Renderer*>(this);
+  self->WatchVisibility();
+  if (RenderSystem* system = RenderSystem::Current(); system && !system->LastFrameCulledAll())
+    self->visible_ = system->SeenInLastFrame(*this);
+  return visible_;
+}
+
+void Renderer::WatchVisibility() {
+  if (watched_) return;
+  watched_ = true;
+  if (!IsActiveAndEnabled()) return;  // OnEnable registers it as watched
+  if (auto* system = RenderSystem::Current()) system->Watch(this);
+}
+
+bool Renderer::InView(const Frustum& frustum) const { return frustum.Intersects(Bounds()); }
 
 void Renderer::OnEnable() {
   if (auto* system = RenderSystem::Current()) system->Register(this);

@@ -15,6 +15,7 @@
 
 namespace sk {
 
+class Frustum;
 class RenderDevice;
 
 class Renderer : public Component {
@@ -41,8 +42,16 @@ class Renderer : public Component {
   void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
   bool HasPropertyBlock() const { return !block_.IsEmpty(); }
 
-  // Seen by at least one camera in the last rendered frame (false while disabled).
-  bool IsVisible() const { return visible_; }
+  // Seen by at least one camera in the last rendered frame (false while disabled). Frames that
+  // only cull (the null device of a headless run) work visibility out for the watched
+  // renderers alone: the first ask of one that is not watched watches it and answers from the
+  // views of the last frame.
+  bool IsVisible() const;
+  // Keeps this renderer's visibility worked out every frame, also in frames that only cull,
+  // so that IsVisible answers headless exactly as it does in a window. Components that read
+  // IsVisible call this when they start.
+  void WatchVisibility();
+  bool WatchesVisibility() const { return watched_; }
   // The world-space box around what it draws.
   virtual sk::Bounds Bounds() const = 0;
 
@@ -55,6 +64,8 @@ class Renderer : public Component {
   static void Reflect(Reflector<Renderer>& r);
 
  protected:
+  // Whether it has something to draw inside the frustum (its world box, by default).
+  virtual bool InView(const Frustum& frustum) const;
   const Material* MaterialForSlot(int index) const;
   const MaterialPropertyBlock* Block() const { return block_.IsEmpty() ? nullptr : &block_; }
 
@@ -63,6 +74,7 @@ class Renderer : public Component {
   MaterialPropertyBlock block_;
   std::vector<const Material*> ownCopies_;  // slots this renderer copied for itself
   bool visible_ = false;
+  bool watched_ = false;
 };
 
 }  // namespace sk

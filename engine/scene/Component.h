@@ -107,6 +107,13 @@ constexpr uint32_t PhasesOf() {
   if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= PhaseUpdate;
   if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= PhaseLateUpdate;
   if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= PhaseFixedUpdate;
+  using Report = void (Component::*)(const Collision&);
+  using Touch = void (Component::*)(Collider&);
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), Report>) mask |= PhaseCollisionEnter;
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionStay), Report>) mask |= PhaseCollisionStay;
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionExit), Report>) mask |= PhaseCollisionExit;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), Touch>) mask |= PhaseTriggerEnter;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), Touch>) mask |= PhaseTriggerExit;
   return mask;
 }
 

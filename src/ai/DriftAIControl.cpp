@@ -26,17 +26,7 @@ void DriftAIControl::Start() {
 }
 
 void DriftAIControl::FixedUpdate() {
-  if (Finished()) {
-    SetHandBrake(true);
-    SetHorizontal(0.0f);
-    SetVertical(0.0f);
-    return;
-  }
-  PositioningAIControl::FixedUpdate();
-  if (Reverse) {
-    UpdateReverse(Reverse, ReverseTimer, LastReverceTime);
-    return;
-  }
+  if (!StepAlongPath()) return;
   ForwardStep();
   CastMainRay();
 }
@@ -44,15 +34,12 @@ void DriftAIControl::FixedUpdate() {
 void DriftAIControl::ForwardStep() {
   const float v = Car->CurrentSpeed();
 
-  targetPoint_ = AIPath->GetRoutePoint(ProgressDistance + OffsetToTargetPoint() + SpeedFactorToTargetPoint() * v);
-  turnPredictionPoint_ =
-      AIPath->GetRoutePoint(ProgressDistance + OffsetTurnPrediction() + SpeedFactorToTurnPrediction() * v);
+  AimAhead(v);
   targetPointResult_ = (targetPoint_.Position + turnPredictionPoint_.Position) * 0.5f;
 
   const float b = Bearing(targetPointResult_);
   const float a = std::abs(b);
-  const float lookAngle = LookAngleSppedFactor();
-  const float k = lookAngle > 0.0f ? sk::Mathf::Clamp(std::abs(1.0f - a / lookAngle), 0.0f, 1.0f) : 1.0f;
+  const float k = TurnFactor(a);
 
   // The wish follows the bend alone; the path's limit enters only with the pedal.
   float w = sk::Mathf::Clamp(MinSpeed() + k * (MaxSpeed() - MinSpeed()), MinSpeed(), MaxSpeed());
@@ -74,7 +61,7 @@ void DriftAIControl::ForwardStep() {
   else
     f = target > 0.0f ? 1.0f : 0.0f;
 
-  if (a > lookAngle * 0.5f) {
+  if (a > LookAngleSppedFactor() * 0.5f) {
     // A sharp bend: no foot brake; much too fast, the hand brake throws the car into a slide.
     SetHandBrake(f < -0.2f);
     SetVertical(sk::Mathf::Clamp(f, 0.0f, 1.0f));

@@ -22,17 +22,8 @@ class DriftAIControl : public PositioningAIControl {
   // (shared, not copied), else the defaults.
   std::shared_ptr<::DriftAIConfig> DriftAIConfig = std::make_shared<::DriftAIConfig>();
 
-  // Stuck recovery: reversing now, time stuck or reversing (s), and the game time at which the
-  // last reversal ended (NeverReversed until it has).
-  bool Reverse = false;
-  float ReverseTimer = 0.0f;
-  float LastReverceTime = NeverReversed;
-
   // The point steered to: the midpoint of the two look-ahead points.
   const sk::Vec3& TargetPointResult() const { return targetPointResult_; }
-  // The two look-ahead points on the path.
-  const RoutePoint& TargetPoint() const { return targetPoint_; }
-  const RoutePoint& TurnPredictionPoint() const { return turnPredictionPoint_; }
 
   // The rigid body the last ray cast hit (none when it hit nothing or a body-less collider),
   // and the distance of that hit (the largest float when nothing was hit).
@@ -65,6 +56,4 @@ class DriftAIControl : public PositioningAIControl {
   void CastMainRay();
 
   sk::Vec3 targetPointResult_{0.0f};
-  RoutePoint targetPoint_;
-  RoutePoint turnPredictionPoint_;
 };

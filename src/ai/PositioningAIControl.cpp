@@ -13,6 +13,32 @@ void PositioningAIControl::Reflect(sk::Reflector<PositioningAIControl>& r) {
   r.Field("AIPath", &PositioningAIControl::AIPath);
 }
 
+bool PositioningAIControl::StepAlongPath() {
+  if (Finished()) {
+    SetHandBrake(true);
+    SetHorizontal(0.0f);
+    SetVertical(0.0f);
+    return false;
+  }
+  PositioningAIControl::FixedUpdate();
+  if (Reverse) {
+    UpdateReverse(Reverse, ReverseTimer, LastReverceTime);
+    return false;
+  }
+  return true;
+}
+
+void PositioningAIControl::AimAhead(float v) {
+  targetPoint_ = AIPath->GetRoutePoint(ProgressDistance + OffsetToTargetPoint() + SpeedFactorToTargetPoint() * v);
+  turnPredictionPoint_ =
+      AIPath->GetRoutePoint(ProgressDistance + OffsetTurnPrediction() + SpeedFactorToTurnPrediction() * v);
+}
+
+float PositioningAIControl::TurnFactor(float absBearing) const {
+  const float lookAngle = LookAngleSppedFactor();
+  return lookAngle > 0.0f ? sk::Mathf::Clamp(std::abs(1.0f - absBearing / lookAngle), 0.0f, 1.0f) : 1.0f;
+}
+
 bool PositioningAIControl::Finished() const {
   const ::AIPath* path = AIPath.Get();
   if (!path) return true;

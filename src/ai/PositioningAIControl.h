@@ -22,6 +22,17 @@ class PositioningAIControl : public BaseAIControl {
   // The route point at ProgressDistance.
   RoutePoint ProgressPoint;
 
+  // Stuck recovery: reversing now, time stuck or reversing (s), and the game time at which the
+  // last reversal ended (NeverReversed until it has).
+  bool Reverse = false;
+  float ReverseTimer = 0.0f;
+  float LastReverceTime = NeverReversed;
+
+  // The two look-ahead points on the path: the point steered to, and the point whose bearing
+  // sets the speed (moved ahead by AimAhead every forward step).
+  const RoutePoint& TargetPoint() const { return targetPoint_; }
+  const RoutePoint& TurnPredictionPoint() const { return turnPredictionPoint_; }
+
   // The path is open and the progress has reached its end. A looped path is never finished;
   // a path that has gone (destroyed under the driver) counts as finished, so the car stops.
   bool Finished() const;
@@ -37,4 +48,20 @@ class PositioningAIControl : public BaseAIControl {
 
   // Sampling step of the start-progress search and least step of the progress tracking (m).
   static constexpr float ProgressStep = 0.5f;
+
+ protected:
+  // The step every path driver begins with: finished, it holds the hand brake and lets go of
+  // the pedals and steering; else the progress moves on, and a reversal under way takes the
+  // step. True when the driver's own forward step should run.
+  bool StepAlongPath();
+  // Moves both look-ahead points ahead of the progress by the settings' offsets and speed
+  // factors at the car's speed v (m/s).
+  void AimAhead(float v);
+  // Turn factor for a look-ahead point |bearing| degrees off the nose: 1 straight ahead, 0 at
+  // LookAngleSppedFactor degrees, rising again beyond (a point far round is the route doubling
+  // back, not a bend to slow for); 1 when the look angle is not positive.
+  float TurnFactor(float absBearing) const;
+
+  RoutePoint targetPoint_;
+  RoutePoint turnPredictionPoint_;
 };

@@ -34,17 +34,9 @@ void RaceAIControl::Start() {
 }
 
 void RaceAIControl::FixedUpdate() {
-  SetHandBrake(Finished());
-  if (Finished()) {
-    SetHorizontal(0.0f);
-    SetVertical(0.0f);
-    return;
-  }
-  PositioningAIControl::FixedUpdate();
-  if (Reverse) {
-    UpdateReverse(Reverse, ReverseTimer, LastReverceTime);
-    return;
-  }
+  // A racer never drives on the hand brake: it holds it only once finished.
+  if (!Finished()) SetHandBrake(false);
+  if (!StepAlongPath()) return;
   ForwardStep();
   CastMainRays();
   CastAdditionalRays();
@@ -55,15 +47,8 @@ void RaceAIControl::ForwardStep() {
   const float v = Car->CurrentSpeed();
   const float dt = sk::Engine::Clock().FixedDeltaTime();
 
-  targetPoint_ = AIPath->GetRoutePoint(ProgressDistance + OffsetToTargetPoint() + SpeedFactorToTargetPoint() * v);
-  turnPredictionPoint_ =
-      AIPath->GetRoutePoint(ProgressDistance + OffsetTurnPrediction() + SpeedFactorToTurnPrediction() * v);
-
-  // Turn factor: 1 with the bend point straight ahead, 0 at LookAngleSppedFactor degrees off,
-  // rising again beyond (a point far round is the route doubling back, not a bend to slow for).
-  const float a = std::abs(Bearing(turnPredictionPoint_.Position));
-  const float lookAngle = LookAngleSppedFactor();
-  const float k = lookAngle > 0.0f ? sk::Mathf::Clamp(std::abs(1.0f - a / lookAngle), 0.0f, 1.0f) : 1.0f;
+  AimAhead(v);
+  const float k = TurnFactor(std::abs(Bearing(turnPredictionPoint_.Position)));
 
   float w = sk::Mathf::Clamp(MinSpeed() + k * (SpeedLimit - MinSpeed()), MinSpeed(), MaxSpeed());
 

@@ -26,15 +26,6 @@ class RaceAIControl : public PositioningAIControl {
   // (shared, not copied), else the defaults.
   std::shared_ptr<::RaceAIConfig> RaceAIConfig = std::make_shared<::RaceAIConfig>();
 
-  // Stuck recovery: reversing now, time stuck or reversing (s), and the game time at which the
-  // last reversal ended (NeverReversed until it has).
-  bool Reverse = false;
-  float ReverseTimer = 0.0f;
-  float LastReverceTime = NeverReversed;
-
-  // The point steered to, and the point whose bearing sets the speed.
-  const RoutePoint& TargetPoint() const { return targetPoint_; }
-  const RoutePoint& TurnPredictionPoint() const { return turnPredictionPoint_; }
   // Sideways offset from the route (m), positive to the right.
   float CurrentHorizontalOffset() const { return currentHorizontalOffset_; }
   // The same offset as a world vector at the target point.
@@ -76,7 +67,5 @@ class RaceAIControl : public PositioningAIControl {
   void CastMainRays();
   void CastAdditionalRays();
 
-  RoutePoint targetPoint_;
-  RoutePoint turnPredictionPoint_;
   float currentHorizontalOffset_ = 0.0f;
 };

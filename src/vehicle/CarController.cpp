@@ -384,9 +384,16 @@ void CarController::HelpAngularVelocity() {
   const float yaw = angular.y;
   const float steer = HorizontalControl();
   const float help = Steer.AngularHelperCurve.Evaluate(std::fabs(VelocityAngle()));
-  const sk::AnimationCurve& intensity =
-      steer * yaw >= 0.0f ? Steer.PositiveChangeIntensity : Steer.OppositeChangeIntensity;
-  float helped = yaw + help * steer * intensity.Evaluate(std::fabs(yaw));
+  const bool positive = steer * yaw >= 0.0f;
+  const sk::AnimationCurve& intensity = positive ? Steer.PositiveChangeIntensity : Steer.OppositeChangeIntensity;
+  float amount = intensity.Evaluate(std::fabs(yaw));
+  // At speed the Positive help blends into its fast curve (SteerConfig).
+  const float fadeStart = Steer.PositiveHelpFadeStartSpeed, fadeEnd = Steer.PositiveHelpFadeEndSpeed;
+  if (positive && fadeEnd > fadeStart) {
+    const float fade = sk::Mathf::Clamp01((CurrentSpeed() - fadeStart) / (fadeEnd - fadeStart));
+    amount = sk::Mathf::Lerp(amount, Steer.PositiveChangeIntensityFast.Evaluate(std::fabs(yaw)), fade);
+  }
+  float helped = yaw + help * steer * amount;
   if (InHandBrake())
     helped += Steer.HandBrakeAngularHelpCurve.Evaluate(-std::fabs(helped)) * steer *
               sk::Mathf::Clamp01(CurrentSpeed() / 30.0f);

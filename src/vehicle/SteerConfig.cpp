@@ -48,4 +48,7 @@ void SteerConfig::Reflect(sk::Reflector<SteerConfig>& r) {
   r.Field("AngularHelperCurve", &SteerConfig::AngularHelperCurve);
   r.Field("PositiveChangeIntensity", &SteerConfig::PositiveChangeIntensity);
   r.Field("OppositeChangeIntensity", &SteerConfig::OppositeChangeIntensity);
+  r.Field("PositiveChangeIntensityFast", &SteerConfig::PositiveChangeIntensityFast);
+  r.Field("PositiveHelpFadeStartSpeed", &SteerConfig::PositiveHelpFadeStartSpeed);
+  r.Field("PositiveHelpFadeEndSpeed", &SteerConfig::PositiveHelpFadeEndSpeed);
 }

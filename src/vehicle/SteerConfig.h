@@ -35,6 +35,14 @@ struct SteerConfig {
   // agrees with the rotation, Opposite when it opposes it.
   sk::AnimationCurve PositiveChangeIntensity = DefaultPositiveChangeIntensity();
   sk::AnimationCurve OppositeChangeIntensity = DefaultOppositeChangeIntensity();
+  // The Positive help at speed: between the two speeds it blends from PositiveChangeIntensity
+  // into PositiveChangeIntensityFast. At a driver's pace in a hairpin a push in the way the car
+  // turns throws it into a drift; at speed the same push each step turns full lock into a spin,
+  // where a brake on the rotation holds it in a slide instead. 0 and 0: no blend, the
+  // Positive curve acts at every speed.
+  sk::AnimationCurve PositiveChangeIntensityFast;
+  float PositiveHelpFadeStartSpeed = 0.0f;
+  float PositiveHelpFadeEndSpeed = 0.0f;
 
   // The defaults: a road car that turns a quarter of full lock at 35 m/s, steers at about
   // 130–180 degrees per second, and helps only once the drift angle passes 5 degrees.

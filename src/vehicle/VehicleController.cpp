@@ -49,6 +49,9 @@ void VehicleController::Awake() {
     const std::vector<sk::Renderer*> renderers = ActiveBelow<sk::Renderer>(*this);
     BaseViews.assign(1, sk::Ref<sk::Renderer>(renderers.empty() ? nullptr : renderers.front()));
   }
+  // Their visibility is read every half second, headless too.
+  for (const sk::Ref<sk::Renderer>& view : BaseViews)
+    if (view) view->WatchVisibility();
   if (!RB_) sk::Log::Error("[{0}] VehicleController without Rigidbody", GetGameObject().Name);
   if (RB_ && COM)
     RB_->SetCenterOfMass(COM->LocalPosition());

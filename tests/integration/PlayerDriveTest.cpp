@@ -11,7 +11,10 @@
 // The same timeline is stopped at three moments and the report read each time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "GameRun.h"
@@ -20,16 +23,39 @@ namespace {
 
 const std::string Timeline = std::string(SKIDLINE_TEST_DIR) + "/integration/data/drive_test_track.json";
 
-nlohmann::json DriveFor(double seconds) {
+nlohmann::json DriveFor(double seconds, const std::string& extra = "") {
   std::string output;
-  nlohmann::json r =
-      RunGame("--scene test_track --seconds " + std::to_string(seconds) + " --input \"" + Timeline + "\"", output);
+  nlohmann::json r = RunGame(
+      "--scene test_track --seconds " + std::to_string(seconds) + " --input \"" + Timeline + "\"" + extra, output);
   EXPECT_TRUE(r.is_object()) << output;
   if (r.is_object()) {
     EXPECT_EQ(r["log"]["errors"], 0) << r["log"]["lastErrors"].dump();
   }
   return r;
 }
+
+// A copy of the game's assets whose test track has no chaser: parked on the grass it notices the
+// player's cars and, given time, rams the pickup that stands still for the reset.
+class TrackWithoutChaser {
+ public:
+  TrackWithoutChaser() {
+    char pattern[] = "/tmp/skidline-drive-XXXXXX";
+    root_ = std::filesystem::path(mkdtemp(pattern));
+    std::filesystem::copy(SKIDLINE_ASSET_DIR, root_ / "assets", std::filesystem::copy_options::recursive);
+    const std::filesystem::path scene = root_ / "assets" / "scenes" / "93_test_track.json";
+    nlohmann::json track = nlohmann::json::parse(std::ifstream(scene));
+    nlohmann::json& objects = track["objects"];
+    objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                 [](const nlohmann::json& o) { return o.value("name", "") == "AI_Pursuit"; }),
+                  objects.end());
+    std::ofstream(scene) << track.dump(1);
+  }
+  ~TrackWithoutChaser() { std::filesystem::remove_all(root_); }
+  std::string Option() const { return " --assets \"" + (root_ / "assets").string() + "\""; }
+
+ private:
+  std::filesystem::path root_;
+};
 
 double Component(const nlohmann::json& player, const char* key, int i) { return player[key][i].get<double>(); }
 
@@ -78,8 +104,9 @@ TEST(PlayerDriveTest, NextCarGivesThePickupWhichHitchesAndTowsTheTrailer) {
 }
 
 TEST(PlayerDriveTest, ResetKeyRebuildsThePickupWhereItStoodUnhitched) {
-  const nlohmann::json towing = DriveFor(10.95);
-  const nlohmann::json rebuilt = DriveFor(12.0);
+  const TrackWithoutChaser track;
+  const nlohmann::json towing = DriveFor(10.95, track.Option());
+  const nlohmann::json rebuilt = DriveFor(12.0, track.Option());
   ASSERT_TRUE(towing.is_object() && rebuilt.is_object());
   const nlohmann::json& before = towing["player"];
   const nlohmann::json& after = rebuilt["player"];

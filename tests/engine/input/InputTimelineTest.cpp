@@ -184,6 +184,15 @@ TEST(InputTimeline, ErrorsNameTheFileAndTheEntry) {
       {R"([{"t": 2, "touch": {"id": 1, "phase": "began", "x": 0, "y": 0}},
            {"t": 1, "touch": {"id": 1, "phase": "began", "x": 0, "y": 0}}])",
        "entry 0 (t 2): touch 1 began while it is already down"},
+      // The device entries a recording holds.
+      {R"([{"t": 0, "key": "W", "held": "yes"}])", "\"held\": expected true or false"},
+      {R"([{"t": 0, "mouse": {"x": 1}}])", "needs \"y\""},
+      {R"([{"t": 0, "mouse": {"x": 1, "y": 2, "held": true}}])", "needs \"button\""},
+      {R"([{"t": 0, "mouse": {"x": 1, "y": 2, "button": 7, "held": true}}])", "\"button\": expected 0 (left)"},
+      {R"([{"t": 0, "mouse": {"x": 1, "y": 2, "wheel": 1}}])", "unknown field \"wheel\" in \"mouse\""},
+      {R"([{"t": 0, "focus": "gained"}])", "\"focus\": expected \"lost\""},
+      {R"([{"t": 0, "screen": {"width": 0, "height": 720}}])", "\"width\": expected pixels from 1"},
+      {R"([{"t": 0, "press": "Boost"}, {"recording": {}}])", "entry 1: needs \"t\""},  // a header begins a file
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Json);
@@ -210,6 +219,12 @@ TEST(InputTimeline, LoadingAFileReportsWhatIsWrong) {
   LogCapture capture;
   EXPECT_FALSE(InputTimeline::Load(path, InputMap::Defaults()).has_value());
   EXPECT_TRUE(capture.Contains(path + ": entry 1 (t 1): unknown button \"Turbo\""));
+
+  // In a file an entry's problem also names the line the entry begins on.
+  std::ofstream(path) << "[\n  {\"t\": 0, \"press\": \"NextGear\"},\n  {\"t\": 1,\n   \"click\": \"[a]\"}, {\"t\": 2,\n"
+                         "\"key\": \"W\", \"held\": 1}\n]";
+  EXPECT_FALSE(InputTimeline::Load(path, InputMap::Defaults()).has_value());
+  EXPECT_TRUE(capture.Contains("entry 2 (t 2): \"held\": expected true or false (line 4)"));
 
   std::ofstream(path) << DesignExample;
   auto timeline = InputTimeline::Load(path, InputMap::Defaults());

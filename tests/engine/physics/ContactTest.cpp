@@ -143,5 +143,70 @@ TEST(ContactTest, CallbacksMayDestroyWhatTheyTouch) {
   EXPECT_EQ(GameObject::Find("Crate0"), nullptr);
 }
 
+TEST(ContactTest, PairAsleepAtRestHearsNoStaysUntilABodyWakes) {
+  // A crate settles on the floor and the physics puts it to sleep: the stays stop (no exit
+  // either, it still touches) and come back, one per step, once it is woken.
+  PhysicsScene s;
+  GameObject* floor = s.Floor(0.0f);
+  auto* floorLog = floor->AddComponent<ContactLog>();
+  GameObject* box = s.Box("Crate", Vec3(0, 0.52f, 0), Vec3(1), 1.0f);
+  auto* log = box->AddComponent<ContactLog>();
+  Rigidbody* body = box->GetComponent<Rigidbody>();
+  for (int step = 0; step < 500 && !body->IsSleeping(); ++step) s.Seconds(0.02);
+  ASSERT_TRUE(body->IsSleeping()) << "the crate never went to sleep";
+
+  const int stays = log->Count("stay");
+  const int floorStays = floorLog->Count("stay");
+  s.Seconds(1.0);
+  EXPECT_EQ(log->Count("stay"), stays);
+  EXPECT_EQ(floorLog->Count("stay"), floorStays);
+  EXPECT_EQ(log->Count("exit"), 0);
+  EXPECT_EQ(log->Count("enter"), 1);
+
+  body->WakeUp();
+  s.Seconds(0.2);
+  EXPECT_GE(log->Count("stay"), stays + 9);
+  EXPECT_GE(floorLog->Count("stay"), floorStays + 9);
+  EXPECT_EQ(log->Count("enter"), 1) << "waking is not a new collision";
+  EXPECT_NEAR(log->Entries.back().Data.Contacts.front().Normal.y, 1.0f, 1e-3f);
+  EXPECT_NEAR(floorLog->Entries.back().Data.Contacts.front().Normal.y, -1.0f, 1e-3f);
+}
+
+// Hears only the start of a collision; its object's other components hear every moment.
+class EnterOnly : public Component {
+ public:
+  int Enters = 0;
+  void OnCollisionEnter(const Collision&) override { ++Enters; }
+};
+
+TEST(ContactTest, OnlyTypesThatHandleAMomentAreCalledAndEachSideGetsItsOwnView) {
+  // Two crates stacked on the floor: the upper one's object has a component that handles only
+  // the start and one that handles everything; the lower one's object has none at all and the
+  // floor one that handles everything. Each hears from its own side, once per step.
+  PhysicsScene s;
+  GameObject* floor = s.Floor(0.0f);
+  auto* floorLog = floor->AddComponent<ContactLog>();
+  GameObject* lower = s.Box("Lower", Vec3(0, 0.5f, 0), Vec3(1), 1.0f);
+  GameObject* upper = s.Box("Upper", Vec3(0, 1.6f, 0), Vec3(1), 1.0f);
+  auto* enterOnly = upper->AddComponent<EnterOnly>();
+  auto* upperLog = upper->AddComponent<ContactLog>();
+  s.Seconds(1.0);
+  EXPECT_EQ(enterOnly->Enters, 1);
+  EXPECT_EQ(upperLog->Kinds(), (std::vector<std::string>{"enter", "stay"}));
+  EXPECT_EQ(upperLog->Entries.front().Other, "Lower");
+  EXPECT_EQ(upperLog->Entries.front().Data.OtherGameObject.Get(), lower);
+  EXPECT_NEAR(upperLog->Entries.back().Data.Contacts.front().Normal.y, 1.0f, 1e-3f);
+  EXPECT_EQ(upperLog->Entries.back().Data.Contacts.front().ThisCollider.Get(), upper->GetComponent<Collider>());
+  ASSERT_FALSE(floorLog->Entries.empty());
+  EXPECT_EQ(floorLog->Entries.front().Other, "Lower");
+  EXPECT_NEAR(floorLog->Entries.back().Data.Contacts.front().Normal.y, -1.0f, 1e-3f);
+  EXPECT_EQ(floorLog->Entries.back().Data.Contacts.front().ThisCollider.Get(), floor->GetComponent<Collider>());
+  // Lifted off, the upper crate's end reaches the log and not the start-only component.
+  upper->GetComponent<Rigidbody>()->SetVelocity(Vec3(0, 8, 0));
+  s.Seconds(0.3);
+  EXPECT_EQ(upperLog->Count("exit"), 1);
+  EXPECT_EQ(enterOnly->Enters, 1);
+}
+
 }  // namespace
 }  // namespace sk

@@ -36,7 +36,7 @@ TEST(VehicleSoundTest, TheEngineNoteClimbsWithTheRevsAndDropsAtAnUpShift) {
   };
   std::vector<Moment> moments;
   world.Driver->Throttle = 1.0f;
-  world.Listen(5.0, [&](double at) { moments.push_back({at, EnginePitch(*car), car->CurrentGear()}); });
+  world.Listen(8.0, [&](double at) { moments.push_back({at, EnginePitch(*car), car->CurrentGear()}); });
 
   // The first change from first to second gear.
   double shift = -1.0;

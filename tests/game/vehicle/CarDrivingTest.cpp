@@ -121,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
     Templates, CarAcceleration,
     ::testing::Values(AccelerationCase{"SportsCar.json", false, 6, 5.0, 8.0, 190.0f, 215.0f},
                       AccelerationCase{"Pickup.json", false, 5, 8.0, 13.0, 145.0f, 175.0f},
-                      AccelerationCase{"templates/cars/SportsCar.json", true, 6, 5.0, 8.0, 190.0f, 215.0f},
+                      // The game's sports car: about 5 s to 100 km/h, about 260 km/h.
+                      AccelerationCase{"templates/cars/SportsCar.json", true, 6, 4.5, 5.8, 245.0f, 275.0f},
                       AccelerationCase{"templates/cars/Pickup.json", true, 5, 8.0, 13.0, 145.0f, 175.0f},
                       AccelerationCase{"templates/cars/RallyHatch.json", true, 6, 3.5, 6.0, 170.0f, 200.0f},
                       AccelerationCase{"templates/cars/GTCoupe.json", true, 6, 4.5, 7.5, 270.0f, 310.0f}),

@@ -1,6 +1,8 @@
-// How the game's car templates feel to a player, on a flat asphalt pad: a ramp carries a car up,
-// and the automatic box never shifts back within its hold time. (bench/HandlingBench prints
-// these manoeuvres and more as a table for tuning.)
+// How the game's two car templates feel to a player, on a flat asphalt pad: full steering held
+// at speed runs wide or slides but never spins, a hand-brake pull starts a slide that can be
+// ended, the boost is faster, the brakes stop the cars short, a ramp carries a car up, and the
+// automatic box never shifts back within its hold time. (bench/HandlingBench prints the same
+// manoeuvres as a table for tuning.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +39,139 @@ struct Pad {
     return scene.Until([&] { return Kmh() >= kmh; }, 40.0) > 0.0;
   }
 };
+
+struct SteerCase {
+  const char* Car;
+  float Kmh;
+};
+
+class FullSteer : public ::testing::TestWithParam<SteerCase> {};
+
+// Keys and touch steer only go to full: held at speed on full throttle, the car runs wide or
+// slides with its travel at most 45° off its heading, and let go it straightens within 3 s.
+TEST_P(FullSteer, HeldAtSpeedOnThrottleNeverSpinsAndLetGoStraightens) {
+  Pad pad(GetParam().Car);
+  ASSERT_TRUE(pad.Reach(GetParam().Kmh));
+  pad.Driver().Steering = 1.0f;
+  float worst = 0.0f;
+  for (int i = 0; i < 6 * 50; ++i) {
+    pad.scene.Steps(1);
+    worst = std::max(worst, std::fabs(pad.Slip()));
+  }
+  EXPECT_LT(worst, 45.0f) << "slip angle";
+  EXPECT_GT(pad.car->CurrentSpeed(), 5.0f) << "it kept going";
+  pad.Driver().Steering = 0.0f;
+  pad.scene.Seconds(3.0);
+  EXPECT_LT(std::fabs(pad.Slip()), 5.0f);
+  EXPECT_LT(std::fabs(pad.car->RB()->AngularVelocity().y), 0.2f) << "yaw rate, rad/s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cars, FullSteer,
+                         ::testing::Values(SteerCase{SportsCar, 60.0f}, SteerCase{SportsCar, 100.0f},
+                                           SteerCase{SportsCar, 150.0f}, SteerCase{Pickup, 60.0f},
+                                           SteerCase{Pickup, 100.0f}),
+                         [](const auto& info) {
+                           return std::string(info.param.Car == SportsCar ? "SportsCar" : "Pickup") +
+                                  std::to_string(static_cast<int>(info.param.Kmh));
+                         });
+
+class HandBrakeSlide : public ::testing::TestWithParam<const char*> {};
+
+// The hand brake pulled at 60 km/h with half steer throws the tail out into a slide of at
+// least 20° but no spin; full throttle and full counter-steer keep the sports car sliding, and
+// letting go of both ends it.
+TEST_P(HandBrakeSlide, ReachesTwentyDegreesIsHeldOnThrottleAndEndsWhenLetGo) {
+  Pad pad(GetParam());
+  ASSERT_TRUE(pad.Reach(60.0f));
+  ScriptedDriver& driver = pad.Driver();
+  driver.Throttle = 0.0f;
+  driver.Steering = 0.5f;
+  driver.HandBrakeHeld = true;
+  float peak = 0.0f;
+  for (int i = 0; i < 40; ++i) {
+    pad.scene.Steps(1);
+    peak = std::max(peak, std::fabs(pad.Slip()));
+  }
+  driver.HandBrakeHeld = false;
+  // Full throttle and full counter-steer, towards the travel.
+  driver.Throttle = 1.0f;
+  driver.Steering = pad.Slip() >= 0.0f ? 1.0f : -1.0f;
+  float held = 180.0f;
+  for (int i = 0; i < 150; ++i) {
+    pad.scene.Steps(1);
+    peak = std::max(peak, std::fabs(pad.Slip()));
+    if (i >= 75) held = std::min(held, std::fabs(pad.Slip()));
+  }
+  EXPECT_GE(peak, 20.0f);
+  EXPECT_LT(peak, 70.0f) << "a slide, not a spin";
+  // The rear-driven car's spinning rear wheels keep it sliding; the four-wheel-driven pickup
+  // pulls itself straight.
+  if (GetParam() == SportsCar) {
+    EXPECT_GE(held, 10.0f) << "throttle and steering keep it sliding";
+  }
+  driver.Throttle = 0.0f;
+  driver.Steering = 0.0f;
+  EXPECT_GT(pad.scene.Until([&] { return std::fabs(pad.Slip()) < 5.0f; }, 3.0), 0.0) << "the slide ends";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cars, HandBrakeSlide, ::testing::Values(SportsCar, Pickup), [](const auto& info) {
+  return std::string(info.param == SportsCar ? "SportsCar" : "Pickup");
+});
+
+// Held from standstill, the boost gets the sports car to 100 km/h sooner; held at top speed,
+// it takes the car faster while it lasts.
+TEST(CarBoost, IsFasterFromRestAndAtTopSpeed) {
+  auto zeroTo100 = [](bool boost) {
+    Pad pad(SportsCar);
+    pad.Driver().BoostHeld = boost;
+    pad.Driver().Throttle = 1.0f;
+    return pad.scene.Until([&] { return pad.Kmh() >= 100.0f; }, 20.0);
+  };
+  const double plain = zeroTo100(false);
+  const double boosted = zeroTo100(true);
+  ASSERT_GT(plain, 0.0);
+  ASSERT_GT(boosted, 0.0);
+  EXPECT_LT(boosted, plain - 0.3);
+
+  Pad pad(SportsCar);
+  pad.Driver().Throttle = 1.0f;
+  pad.scene.Seconds(40.0);
+  const float top = pad.Kmh();
+  pad.Driver().BoostHeld = true;
+  float best = top;
+  for (int i = 0; i < 4 * 50; ++i) {
+    pad.scene.Steps(1);
+    best = std::max(best, pad.Kmh());
+  }
+  EXPECT_GT(best, top + 8.0f);
+}
+
+struct BrakeCase {
+  const char* Car;
+  float MaxDistance;  // m from 100 km/h
+};
+
+class Braking : public ::testing::TestWithParam<BrakeCase> {};
+
+// Full brake from 100 km/h: the car stops within its distance, straight.
+TEST_P(Braking, FromHundredStopsShortAndStraight) {
+  Pad pad(GetParam().Car);
+  ASSERT_TRUE(pad.Reach(100.0f));
+  const sk::Vec3 start = pad.car->GetTransform().Position();
+  const float heading = Heading(*pad.car);
+  pad.Driver().Throttle = 0.0f;
+  pad.Driver().Brake = 1.0f;
+  ASSERT_GT(pad.scene.Until([&] { return pad.car->CurrentSpeed() < 0.3f; }, 10.0), 0.0);
+  const float distance = glm::distance(pad.car->GetTransform().Position(), start);
+  EXPECT_LT(distance, GetParam().MaxDistance);
+  EXPECT_GT(distance, 25.0f) << "tyres, not a wall";
+  EXPECT_NEAR(Heading(*pad.car), heading, 3.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cars, Braking, ::testing::Values(BrakeCase{SportsCar, 40.0f}, BrakeCase{Pickup, 45.0f}),
+                         [](const auto& info) {
+                           return std::string(info.param.Car == SportsCar ? "SportsCar" : "Pickup");
+                         });
 
 // A ramp as the scenes build one (a convex mesh collider given by its six corners) leading onto
 // a 2.5 m table: driven at 40 km/h the car climbs it on its wheels and rolls along the top.
