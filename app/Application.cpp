@@ -116,13 +116,13 @@ bool Application::SetUp() {
   if (!options_.AudioOut.empty() && !sound.Recorder()) return false;  // the error names the file
   auto& scenes = engine_->AddModule<sk::SceneManager>();
   if (!scenes.LoadBuildList()) return false;
-  if (timeline_) {
-    timeline_->SetClickHandler([](const std::string& path) {
+  if (sk::InputTimeline* timeline = timeline_ ? timeline_.get() : script_ ? &script_->Timeline() : nullptr) {
+    timeline->SetClickHandler([](const std::string& path) {
       auto* ui = sk::EventSystem::Current();
       return ui && ui->ClickPath(path);
     });
     // A recorded resize: the headless screen takes the new size, as the window did.
-    timeline_->SetScreenHandler([](int width, int height) {
+    timeline->SetScreenHandler([](int width, int height) {
       if (auto* device = dynamic_cast<sk::NullRenderDevice*>(&sk::RenderSystem::Current()->Device()))
         device->Resize(width, height);
     });
@@ -421,7 +421,11 @@ void Application::RunReplayWindow() {
       SDL_SetWindowTitle(window, title.c_str());
       shownTitle = title;
     }
-    if (options_.Seconds > 0 && std::chrono::duration<double>(now - start).count() >= options_.Seconds) running = false;
+    // A timed run (--seconds) also ends with the recording; otherwise the last frame stays up
+    // until the viewer closes the window.
+    if (options_.Seconds > 0 &&
+        (frame >= recording_->Frames.size() || std::chrono::duration<double>(now - start).count() >= options_.Seconds))
+      running = false;
     if (ran == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }

@@ -23,6 +23,8 @@ class SdlEventScript {
   // time since start-up): pushes what is due. False, after an error line, when an entry could
   // not be applied; the run should stop.
   bool Pump(int64_t nowNanos, sk::Input& input, const NamedSink& named);
+  // The timeline, for its click and screen handlers.
+  sk::InputTimeline& Timeline() { return timeline_; }
 
  private:
   void PushKey(sk::KeyCode key, bool down);

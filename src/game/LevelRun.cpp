@@ -1,6 +1,7 @@
 #include "game/LevelRun.h"
 
 #include "engine/data/SceneManager.h"
+#include "engine/scene/Engine.h"
 
 namespace {
 
@@ -16,7 +17,13 @@ LevelRun::State LevelRun::Current() { return scene_ == ScenesSoFar() ? state_ : 
 void LevelRun::Set(State state) {
   state_ = state;
   scene_ = ScenesSoFar();
+  stateTime_ = 0.0;
+  auto* scenes = sk::SceneManager::Current();
+  if (scenes && !scenes->History().empty() && sk::Engine::Exists())
+    stateTime_ = sk::Engine::Clock().GameTimeAsDouble() - scenes->History().back().GameTime;
 }
+
+double LevelRun::StateTime() { return scene_ == ScenesSoFar() ? stateTime_ : 0.0; }
 
 const char* LevelRun::Name(State state) {
   switch (state) {

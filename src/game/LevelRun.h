@@ -10,6 +10,9 @@ class LevelRun {
   // The state of the active scene's level.
   static State Current();
   static void Set(State state);
+  // Seconds of game time from the start of the active scene to the moment its level entered
+  // the current state (the winning time, once won); 0 while it is still playing.
+  static double StateTime();
   static const char* Name(State state);
 
   // Coins added to the balance by the coin effect since the game started.
@@ -19,4 +22,5 @@ class LevelRun {
   static inline State state_ = State::Playing;
   // The scene the state was set in (the number of scenes switched in by then).
   static inline size_t scene_ = 0;
+  static inline double stateTime_ = 0.0;
 };

@@ -145,6 +145,7 @@ nlohmann::json ReportSections::Level() {
   const int index = sk::Engine::Get().ActiveScene().BuildIndex();
   const bool level = index >= LevelLoading::FirstLevel && index <= LevelLoading::LastLevel;
   return {{"state", LevelRun::Name(LevelRun::Current())},
+          {"stateTime", LevelRun::StateTime()},
           {"number", level ? nlohmann::json(index) : nlohmann::json(nullptr)},
           {"coinsAdded", LevelRun::CoinsAdded},
           {"advertRequests", AdsController::RequestsRaised},

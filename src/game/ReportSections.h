@@ -16,7 +16,8 @@ class ReportSections {
   // overtakes, its largest drift angle and its slides (where each peaked, how far, how long).
   static nlohmann::json AiDrivers();
   // The level loop: the state of the level on screen (playing, finishing, won, crashed,
-  // loading), its level number (null outside the levels), the coins added and the advert
+  // loading) and the game seconds from the scene's start to when it entered that state (the
+  // winning time of a won level), its level number (null outside the levels), the coins added and the advert
   // requests raised and interstitials shown since the game started.
   static nlohmann::json Level();
   // The garage as the player sees it: the shown vehicle's index and name, and which of the buy

@@ -94,8 +94,8 @@ void StripChart::BuildOverlay(std::vector<sk::UIQuad>& quads, sk::Vec2 screenSiz
     const sk::Vec2 bandMin(min.x + pad, min.y + pad + bandHeight * static_cast<float>(i));
     const sk::Vec2 bandMax(max.x - pad, bandMin.y + bandHeight - 8.0f * scale);
     quads.push_back(Box(bandMin, bandMax, sk::Color(1.0f, 1.0f, 1.0f, 0.06f)));
-    // Grid: a line at half scale.
-    const float middle = (bandMin.y + bandMax.y) * 0.5f;
+    // Grid: a line at half scale (the trace's range is below the labels' room).
+    const float middle = (bandMin.y + 30.0f * scale + bandMax.y) * 0.5f;
     quads.push_back(Box(sk::Vec2(bandMin.x, middle), sk::Vec2(bandMax.x, middle + std::max(1.0f, scale)),
                         sk::Color(1.0f, 1.0f, 1.0f, 0.12f)));
     DrawTrace(traces[i], bandMin, bandMax, scale, quads);
@@ -123,7 +123,9 @@ void StripChart::DrawTrace(const Trace& trace, sk::Vec2 min, sk::Vec2 max, float
                            std::vector<sk::UIQuad>& quads) const {
   if (samples_.empty()) return;
   const double now = samples_.back().Time;
-  const float width = max.x - min.x, height = max.y - min.y;
+  // The band's top holds its labels; a trace at the top of its scale runs just below them.
+  const float labelRoom = 30.0f * scale;
+  const float width = max.x - min.x, height = max.y - min.y - labelRoom;
   const float thickness = std::max(1.5f, 2.5f * scale);
   auto pointOf = [&](const Sample& s) {
     const float x = max.x - static_cast<float>((now - s.Time) / WindowSeconds) * width;

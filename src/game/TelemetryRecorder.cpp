@@ -72,7 +72,9 @@ void TelemetryRecorder::WriteRow(const VehicleController& vehicle) {
                        car->CurrentBrake, car->CurrentSteerAngle, car->InHandBrake() ? 1 : 0, car->InBoost ? 1 : 0);
   else
     row += ",0,0,0,0,0,0,0";
-  row += fmt::format(",{0}", vehicle.VelocityAngle());
+  // Below 1 m/s the direction of travel means little (a car at rest reads any angle): 0 there,
+  // as the report has it.
+  row += fmt::format(",{0}", vehicle.CurrentSpeed() >= 1.0f ? vehicle.VelocityAngle() : 0.0f);
   int written = 0;
   for (const sk::Ref<Wheel>& ref : vehicle.Wheels) {
     if (written == WheelColumns) break;

@@ -8,7 +8,8 @@
 //   throttle, brake the pedals the car applied, 0 … 1
 //   steering        the steering angle, degrees, positive to the right
 //   handBrake, boost  0 or 1
-//   driftAngle      degrees between heading and travel, positive sliding to the right
+//   driftAngle      degrees between heading and travel, positive sliding to the right; 0 below
+//                   1 m/s (the report's "slipAngle")
 // and for each of the first four wheels, in the vehicle's wheel order, w0_ … w3_:
 //   forwardSlip, sidewaysSlip  the tyre's slips of this step (signed; 0 in the air)
 //   load            suspension force pressing the tyre on the ground, N

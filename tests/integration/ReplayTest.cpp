@@ -95,6 +95,12 @@ TEST_F(Replay, AWindowedRunDrivenByKeysAndMouseReplaysHeadlessToTheSameReport) {
   const nlohmann::json replay = RunGame("--input \"" + recording + "\"", output);
   ASSERT_FALSE(replay.is_null()) << output;
   EXPECT_EQ(WithoutTiming(replay).dump(1), WithoutTiming(window).dump(1));
+
+  // Shown in a window it ends where it ended too (the window closes with the recording when the
+  // run is timed).
+  const std::string shownReport = folder_ + "/shown.json";
+  ASSERT_EQ(Game("--replay \"" + recording + "\" --seconds 60 --report \"" + shownReport + "\"", output), 0) << output;
+  EXPECT_EQ(WithoutTiming(nlohmann::json::parse(Read(shownReport))).dump(1), WithoutTiming(window).dump(1));
 }
 
 TEST_F(Replay, ARecordingThatCannotBeTrustedIsRefusedNamingItsLine) {
@@ -204,9 +210,7 @@ TEST_F(Replay, TelemetryRowsAgreeWithTheReportAtTheSameTime) {
     EXPECT_EQ(std::stof(rows[check.Row][1]), player["speed"].get<float>());
     EXPECT_EQ(std::stof(rows[check.Row][2]), player["rpm"].get<float>());
     EXPECT_EQ(std::stoi(rows[check.Row][3]), player["gear"].get<int>());
-    if (player["speed"].get<float>() >= 1.0f) {  // the report's slip angle reads 0 below 1 m/s
-      EXPECT_EQ(std::stof(rows[check.Row][9]), player["slipAngle"].get<float>());
-    }
+    EXPECT_EQ(std::stof(rows[check.Row][9]), player["slipAngle"].get<float>());
   }
   // The car was driven: throttle, steering and the hand brake show in the rows, and the tyres
   // carry the car's weight on a named surface.
