@@ -53,8 +53,27 @@ bool SdlEventScript::Pump(int64_t nowNanos, sk::Input& input, const NamedSink& n
         SDL_PushEvent(&event);
         break;
       }
+      case Kind::PadButton: {
+        SDL_Event event{};
+        event.type = e.Held ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        event.cbutton.which = e.PadId;
+        event.cbutton.button = static_cast<uint8_t>(e.PadControl);
+        event.cbutton.state = e.Held ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&event);
+        break;
+      }
+      case Kind::PadAxis: {
+        SDL_Event event{};
+        event.type = SDL_CONTROLLERAXISMOTION;
+        event.caxis.which = e.PadId;
+        event.caxis.axis = static_cast<uint8_t>(e.PadControl);
+        event.caxis.value = static_cast<int16_t>(e.PadValue);
+        SDL_PushEvent(&event);
+        break;
+      }
       default:
-        // Named input: the game gets it as a script gives it.
+        // Named input (and a scripted gamepad's arrival or departure, which has no device
+        // behind it to open): the game gets it as a script gives it.
         if (!timeline_.ApplyEvent(e, input)) return false;
         e.TimeNanos = nowNanos;
         if (named) named(e);

@@ -415,16 +415,12 @@ void Input::HandleEvent(const SDL_Event& event) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       if (event.cbutton.button >= SDL_CONTROLLER_BUTTON_MAX) break;
-      DigitalState& state = GamepadById(event.cbutton.which).Buttons[event.cbutton.button];
-      if (event.type == SDL_CONTROLLERBUTTONDOWN)
-        state.Press();
-      else
-        state.Release();
+      SetGamepadButton(event.cbutton.which, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     }
     case SDL_CONTROLLERAXISMOTION:
       if (event.caxis.axis >= SDL_CONTROLLER_AXIS_MAX) break;
-      GamepadById(event.caxis.which).Axes[event.caxis.axis] = NormaliseGamepadAxis(event.caxis.value);
+      SetGamepadAxis(event.caxis.which, event.caxis.axis, event.caxis.value);
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -524,6 +520,20 @@ void Input::InjectTouch(int id, TouchPhase phase, float x, float y) {
 }
 
 void Input::SetMousePosition(Vec2 position) { OnMouseMove(position); }
+
+void Input::SetGamepadButton(int32_t instanceId, int button, bool held) {
+  if (button < 0 || button >= SDL_CONTROLLER_BUTTON_MAX) return;
+  DigitalState& state = GamepadById(instanceId).Buttons[static_cast<size_t>(button)];
+  if (held)
+    state.Press();
+  else
+    state.Release();
+}
+
+void Input::SetGamepadAxis(int32_t instanceId, int axis, int16_t value) {
+  if (axis < 0 || axis >= SDL_CONTROLLER_AXIS_MAX) return;
+  GamepadById(instanceId).Axes[static_cast<size_t>(axis)] = NormaliseGamepadAxis(value);
+}
 
 void Input::SetMouseButton(int button, bool held) {
   if (button < 0 || button >= MouseButtonCount) {

@@ -127,6 +127,13 @@ class Input : public EngineModule {
   void InjectTouch(int id, TouchPhase phase, float x, float y);
   void SetMousePosition(Vec2 position);
   void SetMouseButton(int button, bool held);
+  // A gamepad known by its SDL instance id, as a recording replays it: connected (it joins the
+  // list of gamepads), its buttons (SDL_GameControllerButton) and axes (SDL_GameControllerAxis,
+  // SDL's raw reading), disconnected.
+  void ConnectGamepad(int32_t instanceId) { GamepadById(instanceId); }
+  void DisconnectGamepad(int32_t instanceId) { OnGamepadRemoved(instanceId); }
+  void SetGamepadButton(int32_t instanceId, int button, bool held);
+  void SetGamepadAxis(int32_t instanceId, int axis, int16_t value);
   // Lets go of every key, button and finger (the window lost focus: their releases would
   // never arrive).
   void ReleaseAll();

@@ -68,6 +68,31 @@ void InputRecorder::Observe(const SDL_Event& event, const Input& input, int64_t 
       e.Position = Vec2(event.tfinger.x * screen.x, event.tfinger.y * screen.y);
       break;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+      // SDL names a new controller by its device index; from then on by its instance id.
+      e.Type = TimelineEvent::Kind::PadAdded;
+      e.PadId = SDL_JoystickGetDeviceInstanceID(event.cdevice.which);
+      if (e.PadId < 0) return;
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      e.Type = TimelineEvent::Kind::PadRemoved;
+      e.PadId = event.cdevice.which;
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (event.cbutton.button >= SDL_CONTROLLER_BUTTON_MAX) return;
+      e.Type = TimelineEvent::Kind::PadButton;
+      e.PadId = event.cbutton.which;
+      e.PadControl = event.cbutton.button;
+      e.Held = event.type == SDL_CONTROLLERBUTTONDOWN;
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (event.caxis.axis >= SDL_CONTROLLER_AXIS_MAX) return;
+      e.Type = TimelineEvent::Kind::PadAxis;
+      e.PadId = event.caxis.which;
+      e.PadControl = event.caxis.axis;
+      e.PadValue = event.caxis.value;
+      break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         if (event.window.data1 <= 0 || event.window.data2 <= 0) return;

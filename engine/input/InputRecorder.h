@@ -7,6 +7,7 @@
 //   mouse moves and buttons  {"mouse": {"x", "y"[, "button", "held"]}}   (pixels, y down)
 //   fingers                  {"touch": {"id", "phase", "x", "y"}}        (our finger ids)
 //   focus lost, resize       {"focus": "lost"}, {"screen": {"width", "height"}}
+//   gamepads                 {"pad": {"id", "added" | "removed" | "button"+"held" | "axis"+"value"}}
 // Input the game got by name rather than from a device (a scripted axis, button, press or
 // click) is kept as that named entry. The length of every frame is kept too; a runner writes
 // both, with its own header, as one file (Write).

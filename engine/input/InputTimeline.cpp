@@ -1,5 +1,6 @@
 #include "engine/input/InputTimeline.h"
 
+#include <SDL.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -103,6 +104,40 @@ bool Flag(const EntryParser& p, const Json& object, const char* field) {
   return value.get<bool>();
 }
 
+// {"pad": {"id", and one of "added", "removed", "button" with "held", "axis" with "value"}}.
+void ParsePad(const EntryParser& p, const Json& pad, TimelineEvent& e) {
+  if (!pad.is_object()) p.Fail("\"pad\": expected {\"id\", ...}");
+  p.OnlyFields(pad, {"id", "added", "removed", "button", "held", "axis", "value"}, " in \"pad\"");
+  const Json& id = p.Get(pad, "id", "the gamepad's instance id");
+  if (!id.is_number_integer() || id.get<int64_t>() < 0 || id.get<int64_t>() > 1'000'000)
+    p.Fail("\"id\": expected a gamepad's instance id from 0");
+  e.PadId = id.get<int32_t>();
+  if (pad.contains("added") || pad.contains("removed")) {
+    const char* which = pad.contains("added") ? "added" : "removed";
+    if (pad.size() != 2 || pad[which] != true) p.Fail(fmt::format("\"pad\": \"{0}\": expected true alone", which));
+    e.Type = pad.contains("added") ? TimelineEvent::Kind::PadAdded : TimelineEvent::Kind::PadRemoved;
+  } else if (pad.contains("button")) {
+    e.Type = TimelineEvent::Kind::PadButton;
+    e.Name = p.Text(pad["button"], "button");
+    const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(e.Name.c_str());
+    if (button == SDL_CONTROLLER_BUTTON_INVALID) p.Fail(fmt::format("unknown gamepad button \"{0}\"", e.Name));
+    e.PadControl = button;
+    e.Held = Flag(p, pad, "held");
+  } else if (pad.contains("axis")) {
+    e.Type = TimelineEvent::Kind::PadAxis;
+    e.Name = p.Text(pad["axis"], "axis");
+    const SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(e.Name.c_str());
+    if (axis == SDL_CONTROLLER_AXIS_INVALID) p.Fail(fmt::format("unknown gamepad axis \"{0}\"", e.Name));
+    e.PadControl = axis;
+    const Json& value = p.Get(pad, "value", "-32768 to 32767");
+    if (!value.is_number_integer() || value.get<int64_t>() < -32768 || value.get<int64_t>() > 32767)
+      p.Fail("\"value\": expected a whole number from -32768 to 32767");
+    e.PadValue = value.get<int>();
+  } else {
+    p.Fail("\"pad\": needs \"added\", \"removed\", \"button\" or \"axis\"");
+  }
+}
+
 TimelineEvent ParseEntry(EntryParser& p, size_t index, const InputMap& map, bool& hasPosition) {
   const Json& entry = p.Entry();
   TimelineEvent e;
@@ -112,8 +147,8 @@ TimelineEvent ParseEntry(EntryParser& p, size_t index, const InputMap& map, bool
   e.TimeNanos = Time::ToNanos(e.Time);
   p.SetTime(e.Time);
 
-  static constexpr const char* Kinds[] = {"axis",  "button", "press", "key",   "click",
-                                          "touch", "mouse",  "focus", "screen"};
+  static constexpr const char* Kinds[] = {"axis",  "button", "press", "key",    "click",
+                                          "touch", "mouse",  "focus", "screen", "pad"};
   const char* kind = nullptr;
   for (const char* k : Kinds)
     if (entry.contains(k)) {
@@ -122,8 +157,8 @@ TimelineEvent ParseEntry(EntryParser& p, size_t index, const InputMap& map, bool
     }
   if (!kind)
     p.Fail(
-        "needs one of \"axis\", \"button\", \"press\", \"key\", \"click\", \"touch\", \"mouse\", \"focus\" or "
-        "\"screen\"");
+        "needs one of \"axis\", \"button\", \"press\", \"key\", \"click\", \"touch\", \"mouse\", \"focus\", "
+        "\"screen\" or \"pad\"");
   const std::string what = kind;
 
   if (what == "axis") {
@@ -188,6 +223,9 @@ TimelineEvent ParseEntry(EntryParser& p, size_t index, const InputMap& map, bool
     }
     e.Width = screen["width"].get<int>();
     e.Height = screen["height"].get<int>();
+  } else if (what == "pad") {
+    p.OnlyFields(entry, {"t", "pad"}, "");
+    ParsePad(p, entry["pad"], e);
   } else if (what == "click") {
     p.OnlyFields(entry, {"t", "click"}, "");
     e.Type = TimelineEvent::Kind::Click;
@@ -366,6 +404,18 @@ bool InputTimeline::ApplyOne(const TimelineEvent& e, Input& input) {
       return true;
     case TimelineEvent::Kind::FocusLost:
       input.ReleaseAll();
+      return true;
+    case TimelineEvent::Kind::PadAdded:
+      input.ConnectGamepad(e.PadId);
+      return true;
+    case TimelineEvent::Kind::PadRemoved:
+      input.DisconnectGamepad(e.PadId);
+      return true;
+    case TimelineEvent::Kind::PadButton:
+      input.SetGamepadButton(e.PadId, e.PadControl, e.Held);
+      return true;
+    case TimelineEvent::Kind::PadAxis:
+      input.SetGamepadAxis(e.PadId, e.PadControl, static_cast<int16_t>(e.PadValue));
       return true;
     case TimelineEvent::Kind::Screen:
       input.SetScreenSize(e.Width, e.Height);

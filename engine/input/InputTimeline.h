@@ -13,6 +13,9 @@
 //     {"t": 1.0, "mouse": {"x": 640, "y": 300, "button": 0, "held": true}}
 //     {"t": 2.0, "focus": "lost"}                      every key, button and finger lets go
 //     {"t": 3.0, "screen": {"width": 1920, "height": 1080}}
+//     {"t": 4.0, "pad": {"id": 0, "added": true}}          a gamepad (SDL's instance id)
+//     {"t": 4.1, "pad": {"id": 0, "button": "a", "held": true}}
+//     {"t": 4.2, "pad": {"id": 0, "axis": "leftx", "value": -12000}}   SDL's raw reading
 // and may begin with a header entry {"recording": {...}}, which the timeline keeps unread for
 // the runner (it says how the run started).
 // Names are checked against the input map and the key names when the file is read; an

@@ -1,5 +1,7 @@
 #include "engine/input/TimelineEvent.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -58,6 +60,23 @@ Json TimelineEvent::ToJson() const {
       break;
     case Kind::Screen:
       entry["screen"] = {{"width", Width}, {"height", Height}};
+      break;
+    case Kind::PadAdded:
+      entry["pad"] = {{"id", PadId}, {"added", true}};
+      break;
+    case Kind::PadRemoved:
+      entry["pad"] = {{"id", PadId}, {"removed", true}};
+      break;
+    case Kind::PadButton:
+      entry["pad"] = {
+          {"id", PadId},
+          {"button", SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(PadControl))},
+          {"held", Held}};
+      break;
+    case Kind::PadAxis:
+      entry["pad"] = {{"id", PadId},
+                      {"axis", SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(PadControl))},
+                      {"value", PadValue}};
       break;
   }
   return entry;

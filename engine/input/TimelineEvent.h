@@ -24,6 +24,11 @@ struct TimelineEvent {
     Mouse,      // {"mouse": {"x", "y"}} moves; with "button" and "held" a button goes down or up
     FocusLost,  // {"focus": "lost"}: the window lost focus; every key, button and finger lets go
     Screen,     // {"screen": {"width", "height"}}: the window was resized (pixels)
+    // A gamepad, by its SDL instance id, with SDL's names of buttons and axes ("a", "leftx"):
+    PadAdded,    // {"pad": {"id", "added": true}}
+    PadRemoved,  // {"pad": {"id", "removed": true}}
+    PadButton,   // {"pad": {"id", "button": "a", "held": b}}
+    PadAxis,     // {"pad": {"id", "axis": "leftx", "value": -32768 … 32767}} as SDL reports it
   };
 
   Kind Type = Kind::Axis;
@@ -40,6 +45,9 @@ struct TimelineEvent {
   int MouseButton = -1;  // Mouse: 0 left, 1 right, 2 middle; -1 a move only
   int Width = 0;         // Screen
   int Height = 0;
+  int32_t PadId = 0;   // Pad*: SDL's instance id of the gamepad
+  int PadControl = 0;  // PadButton: SDL_GameControllerButton; PadAxis: SDL_GameControllerAxis
+  int PadValue = 0;    // PadAxis: SDL's raw reading
 
   // The entry as a timeline file holds it.
   Json ToJson() const;

@@ -1,7 +1,7 @@
 // Recording a player's devices as a timeline: the SDL events a window hands to the input
 // service, recorded and read back from the file, rebuild the same input state frame by frame
 // (keys, smoothed axes, buttons, the mouse and fingers), at uneven frame lengths, on a desktop
-// and on a mobile platform (where the mouse is a finger).
+// and on a mobile platform (where the mouse is a finger), gamepads included.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +18,8 @@ namespace {
 using testing::FingerEvent;
 using testing::InputFixture;
 using testing::KeyEvent;
+using testing::PadAxisEvent;
+using testing::PadButtonEvent;
 using testing::WindowEvent;
 
 SDL_Event MouseMove(int x, int y, uint32_t which = 0) {
@@ -26,6 +28,13 @@ SDL_Event MouseMove(int x, int y, uint32_t which = 0) {
   e.motion.which = which;
   e.motion.x = x;
   e.motion.y = y;
+  return e;
+}
+
+SDL_Event PadRemoved(int32_t instanceId) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERDEVICEREMOVED;
+  e.cdevice.which = instanceId;
   return e;
 }
 
@@ -45,6 +54,7 @@ struct Seen {
   Vec2 Mouse;
   bool MouseHeld, MouseDown;
   std::vector<std::tuple<int, TouchPhase, float, float>> Touches;
+  int Gamepads;
   bool operator==(const Seen&) const = default;
 };
 
@@ -71,9 +81,15 @@ TEST(InputRecorder, ARecordedRunReadBackFromItsFileRebuildsTheSameInputFrameByFr
       {FingerEvent(SDL_FINGERDOWN, 5, 0.5f, 0.5f), MouseButton(true, 50, 60)},
       {WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)},
       {FingerEvent(SDL_FINGERUP, 77, 0.3f, 0.5f)},  // lost with the focus: nothing
+      {PadAxisEvent(3, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 20000), PadButtonEvent(3, SDL_CONTROLLER_BUTTON_A, true)},
+      {PadAxisEvent(3, SDL_CONTROLLER_AXIS_LEFTX, -31000), PadAxisEvent(3, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767)},
+      {PadButtonEvent(3, SDL_CONTROLLER_BUTTON_A, false), PadButtonEvent(9, SDL_CONTROLLER_BUTTON_A, true)},
+      {PadRemoved(3)},
       {},
   };
-  const double lengths[] = {0.016, 0.0171, 0.033, 0.0159, 0.05, 0.0167, 0.0166, 0.02, 0.017, 0.016, 0.016, 0.1};
+  const double lengths[] = {0.016, 0.0171, 0.033, 0.0159, 0.05,  0.0167, 0.0166, 0.02,
+                            0.017, 0.016,  0.016, 0.021,  0.019, 0.016,  0.03,   0.1};
+  ASSERT_EQ(std::size(lengths), played.size());
   for (const bool mobile : {false, true}) {
     SCOPED_TRACE(mobile ? "mobile" : "desktop");
     InputRecorder recorder;

@@ -192,6 +192,10 @@ TEST(InputTimeline, ErrorsNameTheFileAndTheEntry) {
       {R"([{"t": 0, "mouse": {"x": 1, "y": 2, "wheel": 1}}])", "unknown field \"wheel\" in \"mouse\""},
       {R"([{"t": 0, "focus": "gained"}])", "\"focus\": expected \"lost\""},
       {R"([{"t": 0, "screen": {"width": 0, "height": 720}}])", "\"width\": expected pixels from 1"},
+      {R"([{"t": 0, "pad": {"id": 0, "button": "turbo", "held": true}}])", "unknown gamepad button \"turbo\""},
+      {R"([{"t": 0, "pad": {"id": 0, "axis": "leftx", "value": 40000}}])", "\"value\": expected a whole number"},
+      {R"([{"t": 0, "pad": {"id": 0, "added": false}}])", "\"added\": expected true alone"},
+      {R"([{"t": 0, "pad": {"id": 0}}])", "needs \"added\", \"removed\", \"button\" or \"axis\""},
       {R"([{"t": 0, "press": "Boost"}, {"recording": {}}])", "entry 1: needs \"t\""},  // a header begins a file
   };
   for (const Case& c : cases) {
