@@ -102,7 +102,7 @@ bool Application::SetUp() {
   // The debug keys (inspector, physics and AI drawing) read the input Input has just sampled.
   engine_->AddModule<sk::DebugDraw>().AddOwnedSource(std::make_unique<sk::PhysicsDebugDraw>(physics));
   engine_->AddModule<sk::DebugTools>();
-  if (!SetUpRendering()) return false;
+  if (!SetUpRendering() || !ApplyQuality()) return false;
   engine_->AddModule<sk::EventSystem>();  // after Input: it reads the pointers Input sampled
   // The advert network; in a window the player closes adverts, headless they close by themselves
   // (a replay of a windowed run waits for the recorded close, as the run did).
@@ -243,6 +243,19 @@ bool Application::SetUpRendering() {
     sk::Log::Warning("gamepads unavailable: {0}", SDL_GetError());
   engine_->AddModule<sk::RenderSystem>(std::move(device), std::move(window));
   return true;
+}
+
+bool Application::ApplyQuality() {
+  if (options_.Quality.empty()) return true;
+  auto* render = sk::RenderSystem::Current();
+  const std::vector<std::string> names = render->QualityNames();
+  for (int i = 0; i < static_cast<int>(names.size()); ++i)
+    if (names[static_cast<size_t>(i)] == options_.Quality || std::to_string(i) == options_.Quality) {
+      render->SetQuality(i);
+      return true;
+    }
+  sk::Log::Error("no quality level \"{0}\" (there are {1})", options_.Quality, names.size());
+  return false;
 }
 
 bool Application::LoadFirstScene() {

@@ -26,6 +26,8 @@ class Application {
   // The saved data and the random numbers the run starts from.
   bool SetUpStoreAndSeed();
   bool SetUpRendering();
+  // The --quality level, by name or index; false (and an error line) for one there is not.
+  bool ApplyQuality();
   bool LoadFirstScene();
   // --autopilot: a race driver takes the player's car.
   void StartAutopilot();

@@ -20,6 +20,7 @@ struct Options {
   bool Mobile = false;            // act as a mobile device: touch panel, mouse as touch
   double FrameTime = 1.0 / 60.0;  // headless: fixed frame length
   std::string Assets;             // another assets folder (tests)
+  std::string Quality;            // graphics quality level: index or name; empty: the platform's
   int Width = 1280;               // the window (or headless screen) in pixels
   int Height = 720;
 };

@@ -118,6 +118,8 @@ int main(int argc, char** argv) {
   cli.add_option("--frame-time", options.FrameTime, "Headless frame length in seconds")
       ->check(NumberIn(MinFrameTime, MaxFrameTime, false));
   cli.add_option("--assets", options.Assets, "Use another assets folder")->check(CLI::ExistingDirectory);
+  cli.add_option("--quality", options.Quality, "Graphics quality level: an index or a name (Low, Medium, ...)")
+      ->check(NotEmpty);
   std::string resolution;
   cli.add_option("--resolution", resolution,
                  "Window (or headless screen) size in pixels, WIDTHxHEIGHT (default 1280x720)")

@@ -18,6 +18,20 @@ void ReadBlend(const Json& value, Material& out, ReadContext& context) {
   }
 }
 
+constexpr std::pair<const char*, UvMapping> MappingNames[] = {
+    {"Mesh", UvMapping::Mesh}, {"Object", UvMapping::Object}, {"World", UvMapping::World}};
+
+void ReadMapping(const Json& value, Material& out, ReadContext& context) {
+  if (value.is_string())
+    for (const auto& [name, mapping] : MappingNames)
+      if (value.get<std::string>() == name) {
+        out.Mapping = mapping;
+        return;
+      }
+  context.Fail(std::string("expected \"Mesh\", \"Object\" or \"World\", got ") +
+               (value.is_string() ? "\"" + value.get<std::string>() + "\"" : std::string(JsonKindName(value))));
+}
+
 }  // namespace
 
 void MaterialDescription::Read(const Json& value, Material& out, ReadContext& context) {
@@ -43,6 +57,8 @@ void MaterialDescription::Read(const Json& value, Material& out, ReadContext& co
       out.MainTexture = texture.Asset;
     } else if (key == "TextureScale") {
       Serializer<Vec2>::Read(v, out.TextureScale, context);
+    } else if (key == "Mapping") {
+      ReadMapping(v, out, context);
     } else if (key == "TextureOffset") {
       Serializer<Vec2>::Read(v, out.TextureOffset, context);
     } else if (key == "Blend") {
@@ -54,7 +70,7 @@ void MaterialDescription::Read(const Json& value, Material& out, ReadContext& co
     } else {
       context.Fail(
           "unknown key of a material (known: Name, Color, Emission, Metallic, Roughness, Texture, "
-          "TextureScale, TextureOffset, Blend, DoubleSided, Lit)");
+          "TextureScale, TextureOffset, Mapping, Blend, DoubleSided, Lit)");
     }
   }
   context.FieldPath = base;
@@ -73,6 +89,8 @@ Json MaterialDescription::Write(const Material& m) {
   }
   out["TextureScale"] = Json::array({m.TextureScale.x, m.TextureScale.y});
   out["TextureOffset"] = Json::array({m.TextureOffset.x, m.TextureOffset.y});
+  for (const auto& [name, mapping] : MappingNames)
+    if (m.Mapping == mapping) out["Mapping"] = name;
   out["Blend"] = m.Alpha == AlphaMode::Blend;
   out["DoubleSided"] = m.DoubleSided;
   out["Lit"] = m.Lit;

@@ -3,8 +3,8 @@
 // material asset:
 //   {"Name": "Paint", "Color": [r, g, b(, a)], "Emission": [r, g, b], "Metallic": 0.2,
 //    "Roughness": 0.4, "Texture": {"asset": "textures/x.png"}, "TextureScale": [1, 1],
-//    "TextureOffset": [0, 0], "Blend": false | true | "Opaque" | "Blend", "DoubleSided": false,
-//    "Lit": true}
+//    "TextureOffset": [0, 0], "Mapping": "Mesh" | "Object" | "World" (see UvMapping), "Blend": false | true | "Opaque"
+//    | "Blend", "DoubleSided": false, "Lit": true}
 // Every key is optional; an unknown key is a load error.
 #include "engine/data/AssetRef.h"
 #include "engine/render/Material.h"

@@ -9,6 +9,7 @@
 #include "engine/data/LoadError.h"
 #include "engine/data/Resources.h"
 #include "engine/render/MaterialDescription.h"
+#include "engine/render/SurfaceTexture.h"
 
 namespace sk {
 
@@ -94,6 +95,14 @@ std::shared_ptr<Mesh> RenderAssets::LoadMesh(const std::string& relativePath) {
 }
 
 std::shared_ptr<Texture> RenderAssets::LoadTexture(const std::string& relativePath) {
+  if (SurfaceTexture::IsSurfacePath(relativePath)) {
+    auto surface = SurfaceTexture::Make(std::string_view(relativePath).substr(SurfaceTexture::Prefix.size()));
+    if (!surface) {
+      Log::Error("render: cannot make texture '{0}': there is no such surface", relativePath);
+      return MissingTexture(relativePath);
+    }
+    return Remember(std::make_shared<Texture>(std::move(*surface)), relativePath);
+  }
   auto resolved = ResolveOrLog(relativePath, "texture");
   if (!resolved) return MissingTexture(relativePath);
   std::string error;

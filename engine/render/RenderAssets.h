@@ -1,6 +1,7 @@
 #pragma once
 // The loaders of the render module's assets, registered with the resource store at start-up:
-// meshes ("models/x.obj"), textures ("textures/x.png"), materials ("materials/x.json", the
+// meshes ("models/x.obj"), textures ("textures/x.png", or "surface:grass" made at load, see
+// SurfaceTexture), materials ("materials/x.json", the
 // keys of MaterialDescription) and fonts ("fonts/x.ttf"). A file that cannot be read is
 // logged with its path and replaced by a loud stand-in (a box mesh, a magenta checker, the
 // magenta material, the box font), so a scene with a broken asset still loads and shows where.

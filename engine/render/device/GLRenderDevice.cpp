@@ -500,6 +500,7 @@ struct GLRenderDevice::Impl {
     GLint model = lit.Location("uModel"), normalMatrix = lit.Location("uNormalMatrix");
     GLint baseColor = lit.Location("uBaseColor"), emission = lit.Location("uEmission");
     GLint metallic = lit.Location("uMetallic"), roughness = lit.Location("uRoughness");
+    GLint uvMapping = lit.Location("uUvMapping");
     GLint texST = lit.Location("uTexST"), litFlag = lit.Location("uLit"), receive = lit.Location("uReceiveShadows");
     const Material* boundMaterial = nullptr;
     bool cullOn = true;
@@ -512,6 +513,7 @@ struct GLRenderDevice::Impl {
       if (&material != boundMaterial) {
         BindTexture(material.MainTexture.get(), self.stats_);
         SetVec4(texST, Vec4(material.TextureScale, material.TextureOffset));
+        SetInt(uvMapping, static_cast<int>(material.Mapping));
         SetInt(litFlag, material.Lit ? 1 : 0);
         bool wantCull = !material.DoubleSided;
         if (wantCull != cullOn) {

@@ -59,17 +59,27 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform vec4 uTexST;  // scale xy, offset zw
+uniform int uUvMapping;  // 0 the mesh's, 1 object positions, 2 world positions
 
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 
+// A position in metres projected along the normal's largest axis: (x, z) on a floor, (z, y) or
+// (x, y) on a wall.
+vec2 Projected(vec3 p, vec3 n) {
+  vec3 a = abs(n);
+  if (a.y >= a.x && a.y >= a.z) return p.xz;
+  return a.x >= a.z ? p.zy : p.xy;
+}
+
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
-  vUv = aUv * uTexST.xy + uTexST.zw;
+  vec2 uv = uUvMapping == 1 ? Projected(aPosition, aNormal) : uUvMapping == 2 ? Projected(world.xyz, vNormal) : aUv;
+  vUv = uv * uTexST.xy + uTexST.zw;
   vColor = aColor;
   gl_Position = uViewProjection * vec4(BendWorld(world.xyz), 1.0);
 }

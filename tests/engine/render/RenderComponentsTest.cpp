@@ -84,7 +84,7 @@ TEST_F(MeshFilterTest, SceneDescriptionsBuildMeshesMaterialsAndComponents) {
       {"type": "MeshFilter", "Mesh": {"Primitive": "Cylinder", "Radius": 0.25, "Height": 3, "Segments": 12}},
       {"type": "MeshRenderer", "CastShadows": false, "Materials": [
         {"Name": "Paint", "Color": [0.5, 0.25, 1], "Emission": [0, 0.5, 0], "Metallic": 0.7, "Roughness": 0.2,
-         "Blend": true, "DoubleSided": true}]},
+         "Blend": true, "DoubleSided": true, "Mapping": "World"}]},
       {"type": "Light", "Type": "Spot", "Range": 30, "SpotAngle": 50},
       {"type": "Camera", "FieldOfView": 45, "ClearFlags": "SolidColor", "CullingMask": 7, "Depth": 2}
     ]})");
@@ -104,6 +104,7 @@ TEST_F(MeshFilterTest, SceneDescriptionsBuildMeshesMaterialsAndComponents) {
   EXPECT_FLOAT_EQ(paint.Metallic, 0.7f);
   EXPECT_TRUE(paint.IsTransparent());
   EXPECT_TRUE(paint.DoubleSided);
+  EXPECT_EQ(paint.Mapping, UvMapping::World);
   auto* light = object->GetComponent<Light>();
   EXPECT_EQ(light->Type, LightSourceType::Spot);
   EXPECT_FLOAT_EQ(light->ToItem().SpotAngle, 50.0f);
@@ -120,6 +121,7 @@ TEST_F(MeshFilterTest, SceneDescriptionsBuildMeshesMaterialsAndComponents) {
   EXPECT_NE(copied->SharedMaterial(), renderer->SharedMaterial());
   EXPECT_EQ(copied->SharedMaterial()->BaseColor, paint.BaseColor);
   EXPECT_TRUE(copied->SharedMaterial()->IsTransparent());
+  EXPECT_EQ(copied->SharedMaterial()->Mapping, UvMapping::World);
 }
 
 TEST_F(MeshFilterTest, BadDescriptionsAreLoadErrorsNamingTheField) {
@@ -132,6 +134,7 @@ TEST_F(MeshFilterTest, BadDescriptionsAreLoadErrorsNamingTheField) {
       {R"([{"type": "MeshFilter", "Mesh": {"Size": [1, 1, 1]}}])", "needs a \"Primitive\""},
       {R"([{"type": "MeshRenderer", "Materials": [{"Colour": [1, 0, 0]}]}])", "Materials[0].Colour"},
       {R"([{"type": "MeshRenderer", "Materials": [{"Blend": "Sometimes"}]}])", "Materials[0].Blend"},
+      {R"([{"type": "MeshRenderer", "Materials": [{"Mapping": "Spherical"}]}])", "Materials[0].Mapping"},
       {R"([{"type": "Light", "Type": "Laser"}])", "Type"},
   };
   for (const Case& c : cases) {

@@ -194,6 +194,39 @@ TEST_F(GLDeviceTest, CurvatureGlobalsBendFarGeometry) {
   }
 }
 
+// The bend moves a point d = (distance ahead along the camera's level forward) − _Dist by
+// _CurvatureY·d² up and _CurvatureX·d² to the right. The marker's centre is 120 m ahead of the
+// camera: with _Dist 20, d = 100 and d² = 10,000, so -0.0005 drops it 5 m and 0.0006 moves it
+// 6 m right; with _Dist 70, d² = 2,500 and 0.0024 moves it 6 m right too.
+TEST_F(GLDeviceTest, AFarPointMovesByTheCurvatureTimesTheSquareOfItsDistanceBeyondDist) {
+  OpenDevice(320, 240);
+  CurvedRoad road;
+  for (const char* name : {"_CurvatureX", "_CurvatureY", "_Dist"}) device->Globals().SetFloat(name, 0.0f);
+  const Vec2 flat = road.FindMarker(*device);
+  struct Case {
+    float CurvatureX, CurvatureY, Dist;
+    Vec3 Moved;
+  };
+  for (const Case& c :
+       {Case{0.0f, -0.0005f, 20.0f, Vec3(0.0f, -5.0f, 0.0f)}, Case{0.0006f, 0.0f, 20.0f, Vec3(6.0f, 0.0f, 0.0f)},
+        Case{0.0024f, 0.0f, 70.0f, Vec3(6.0f, 0.0f, 0.0f)}}) {
+    SCOPED_TRACE(::testing::Message() << "x " << c.CurvatureX << " y " << c.CurvatureY << " dist " << c.Dist);
+    device->Globals().SetFloat("_CurvatureX", c.CurvatureX);
+    device->Globals().SetFloat("_CurvatureY", c.CurvatureY);
+    device->Globals().SetFloat("_Dist", c.Dist);
+    Vec2 bent = road.FindMarker(*device);
+    ASSERT_GE(bent.x, 0.0f) << "marker left the screen";
+    // The marker's faces lie at slightly different distances, so its pixels move by the
+    // predicted amount to within a tenth (and a pixel).
+    const Vec2 predicted = ToPixel(road.Settings(), road.MarkerPosition + c.Moved, *device) -
+                           ToPixel(road.Settings(), road.MarkerPosition, *device);
+    const Vec2 moved = bent - flat;
+    EXPECT_NEAR(moved.x, predicted.x, 0.1f * std::abs(predicted.x) + 1.0f);
+    EXPECT_NEAR(moved.y, predicted.y, 0.1f * std::abs(predicted.y) + 1.0f);
+    EXPECT_GT(glm::length(predicted), 8.0f) << "a move the test can see";
+  }
+}
+
 TEST_F(GLDeviceTest, UploadsOnlyNewOrChangedMeshes) {
   OpenDevice(64, 48);
   BoxOnPlane scene;

@@ -1,0 +1,5 @@
+#include "scenery/NewBehaviourScript.h"
+
+void NewBehaviourScript::Reflect(sk::Reflector<NewBehaviourScript>&) {}
+
+SK_REGISTER_TYPE(NewBehaviourScript);
