@@ -132,7 +132,9 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(AudioDevice& device, std::span
 
 std::shared_ptr<AudioClip> AudioClip::FromTone(AudioDevice& device, const ToneGenerator::Recipe& recipe,
                                                const std::string& name) {
-  std::vector<float> samples = ToneGenerator::Generate(recipe);
+  // A device that only keeps time plays the tone's length, not its sound: silence will do.
+  std::vector<float> samples = device.TimingOnly() ? std::vector<float>(ToneGenerator::FrameCount(recipe), 0.0f)
+                                                   : ToneGenerator::Generate(recipe);
   if (samples.empty()) {
     return Placeholder(device, name,
                        fmt::format("Tone '{0}' ({1} Hz, {2} s at {3} Hz) cannot be made; it "

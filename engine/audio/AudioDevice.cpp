@@ -64,6 +64,12 @@ bool AudioDevice::OpenDiscard(int sampleRate, int sourceLimit, bool stereo) {
   return OpenLoopbackDevice(AudioBackend::Discard, sampleRate, stereo, sourceLimit);
 }
 
+bool AudioDevice::OpenTimingOnly(int sourceLimit) {
+  Close();
+  timingOnly_ = OpenLoopbackDevice(AudioBackend::Discard, TimingSampleRate, false, sourceLimit);
+  return timingOnly_;
+}
+
 bool AudioDevice::OpenLoopback(int sampleRate, bool stereo, int sourceLimit) {
   Close();
   return OpenLoopbackDevice(AudioBackend::Loopback, sampleRate, stereo, sourceLimit);
@@ -161,6 +167,7 @@ void AudioDevice::Close() {
   backendName_ = "none";
   sampleRate_ = 0;
   channels_ = 0;
+  timingOnly_ = false;
   renderSamples_ = nullptr;
   pendingFrames_ = 0.0;
   scratch_.clear();

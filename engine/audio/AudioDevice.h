@@ -51,6 +51,10 @@ class AudioDevice {
   bool Open(const std::string& deviceName = {}, int sourceLimit = DefaultSourceLimit);
   // No output at all, as a headless run wants it.
   bool OpenDiscard(int sampleRate = DefaultSampleRate, int sourceLimit = DefaultSourceLimit, bool stereo = true);
+  // A discarding device that only keeps time: mono at TimingSampleRate, and nobody hears it,
+  // so synthesised clips made for it are silence of their true length (they start, run and
+  // end exactly as the sound would) and cost nothing to make. Recording it records silence.
+  bool OpenTimingOnly(int sourceLimit = DefaultSourceLimit);
   // Mixed into the caller's buffer by RenderSamples: mono or interleaved left/right floats.
   bool OpenLoopback(int sampleRate, bool stereo, int sourceLimit = DefaultSourceLimit);
   void Close();
@@ -59,6 +63,8 @@ class AudioDevice {
   // Human-readable back end: the output device's name, or what stands in for it.
   const std::string& BackendName() const { return backendName_; }
   bool IsOpen() const { return backend_ != AudioBackend::None; }
+  // Opened by OpenTimingOnly: what it plays is timed, never heard.
+  bool TimingOnly() const { return timingOnly_; }
   int SampleRate() const { return sampleRate_; }
   int OutputChannels() const { return channels_; }
 
@@ -123,6 +129,7 @@ class AudioDevice {
   ALCcontext* context_ = nullptr;
   int sampleRate_ = 0;
   int channels_ = 0;
+  bool timingOnly_ = false;
   bool sourceDistanceModel_ = false;
   bool directChannels_ = false;
   LPALCRENDERSAMPLESSOFT renderSamples_ = nullptr;

@@ -82,7 +82,7 @@ AudioSystem::AudioSystem(Options options) : options_(std::move(options)) {
       break;
     case AudioBackend::Discard:
       if (options_.TimingOnly && options_.RecordPath.empty())
-        device_.OpenDiscard(AudioDevice::TimingSampleRate, options_.SourceLimit, false);
+        device_.OpenTimingOnly(options_.SourceLimit);
       else
         device_.OpenDiscard(options_.SampleRate, options_.SourceLimit);
       break;

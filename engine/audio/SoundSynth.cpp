@@ -429,13 +429,21 @@ bool SoundSynth::Loops(ToneGenerator::Shape shape) {
   }
 }
 
-std::vector<float> SoundSynth::Generate(const ToneGenerator::Recipe& recipe) {
+size_t SoundSynth::FrameCount(const ToneGenerator::Recipe& recipe) {
   if (!IsEffect(recipe.Wave) || !(recipe.Frequency > 0.0f) || !(recipe.Seconds > 0.0f) || recipe.SampleRate <= 0 ||
       !std::isfinite(recipe.Frequency) || !std::isfinite(recipe.Seconds)) {
-    return {};
+    return 0;
   }
+  // Every effect is exactly the clip's length: loops are cut back to it once their tail has
+  // been blended in, one-shots are made that long.
+  return static_cast<size_t>(std::max(1.0, std::round(double(recipe.Seconds) * recipe.SampleRate)));
+}
+
+std::vector<float> SoundSynth::Generate(const ToneGenerator::Recipe& recipe) {
+  const size_t frames = FrameCount(recipe);
+  if (frames == 0) return {};
   Context c{.Rate = recipe.SampleRate,
-            .Frames = static_cast<size_t>(std::max(1.0, std::round(double(recipe.Seconds) * recipe.SampleRate))),
+            .Frames = frames,
             .Run = 0,
             .Seconds = 0.0,
             .Frequency = recipe.Frequency,

@@ -41,6 +41,8 @@ class SoundSynth {
   // Mono samples of the effect, peak at the recipe's amplitude; empty for a shape that is
   // not an effect.
   static std::vector<float> Generate(const ToneGenerator::Recipe& recipe);
+  // How many samples Generate makes for the recipe (0 when it makes none).
+  static size_t FrameCount(const ToneGenerator::Recipe& recipe);
 };
 
 }  // namespace sk

@@ -67,19 +67,36 @@ std::vector<float> LoopingNoise(size_t frames, double corner, int sampleRate) {
 
 }  // namespace
 
-std::vector<float> ToneGenerator::Generate(const Recipe& recipe) {
-  if (!(recipe.Frequency > 0.0f) || !(recipe.Seconds > 0.0f) || recipe.SampleRate <= 0 ||
-      !std::isfinite(recipe.Frequency) || !std::isfinite(recipe.Seconds)) {
-    return {};
-  }
-  if (SoundSynth::IsEffect(recipe.Wave)) return SoundSynth::Generate(recipe);
-  const bool noise = recipe.Wave == Shape::Noise;
+namespace {
+
+bool Usable(const ToneGenerator::Recipe& recipe) {
+  return recipe.Frequency > 0.0f && recipe.Seconds > 0.0f && recipe.SampleRate > 0 && std::isfinite(recipe.Frequency) &&
+         std::isfinite(recipe.Seconds);
+}
+
+// The plain shapes' length: the recipe's, or whole periods of it for a seamless loop.
+size_t PlainFrames(const ToneGenerator::Recipe& recipe) {
   double seconds = recipe.Seconds;
-  if (recipe.WholeCycles && !noise) {
+  if (recipe.WholeCycles && recipe.Wave != ToneGenerator::Shape::Noise) {
     double cycles = std::max(1.0, std::round(seconds * recipe.Frequency));
     seconds = cycles / recipe.Frequency;
   }
-  const auto frames = static_cast<size_t>(std::max(1.0, std::round(seconds * recipe.SampleRate)));
+  return static_cast<size_t>(std::max(1.0, std::round(seconds * recipe.SampleRate)));
+}
+
+}  // namespace
+
+size_t ToneGenerator::FrameCount(const Recipe& recipe) {
+  if (!Usable(recipe)) return 0;
+  if (SoundSynth::IsEffect(recipe.Wave)) return SoundSynth::FrameCount(recipe);
+  return PlainFrames(recipe);
+}
+
+std::vector<float> ToneGenerator::Generate(const Recipe& recipe) {
+  if (!Usable(recipe)) return {};
+  if (SoundSynth::IsEffect(recipe.Wave)) return SoundSynth::Generate(recipe);
+  const bool noise = recipe.Wave == Shape::Noise;
+  const size_t frames = PlainFrames(recipe);
   const float amplitude = std::clamp(std::isfinite(recipe.Amplitude) ? recipe.Amplitude : 0.0f, 0.0f, 1.0f);
   const double fadeFrames =
       std::isfinite(recipe.FadeSeconds) ? std::max(0.0, double(recipe.FadeSeconds) * recipe.SampleRate) : 0.0;

@@ -1,6 +1,7 @@
 #pragma once
 // Synthesised tones: the raw material of the game's generated sounds (engine hum, beeps,
 // wind, test signals). Pure computation, no audio device needed, so build-time tools can use it.
+#include <cstddef>
 #include <vector>
 
 namespace sk {
@@ -46,6 +47,9 @@ class ToneGenerator {
   // Mono samples in -1..1, starting at phase 0. Empty when the recipe is unusable (frequency,
   // length or rate not above 0, or not finite).
   static std::vector<float> Generate(const Recipe& recipe);
+  // How many samples Generate makes for the recipe, without making them (0 when it makes
+  // none): what a clip that is only timed, never heard, needs to know.
+  static size_t FrameCount(const Recipe& recipe);
 };
 
 }  // namespace sk

@@ -6,8 +6,12 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/EventSystem.h"
 
-AdScreen::AdScreen(sk::AdNetwork& network) : network_(network), font_(sk::Font::Load(sk::Font::DefaultPath(), 64.0f)) {
-  if (auto* render = sk::RenderSystem::Current()) render->AddOverlay(this);
+AdScreen::AdScreen(sk::AdNetwork& network) : network_(network) {
+  // The advert's lettering is baked now where it will be drawn, so the first advert shows
+  // without a pause; a device that draws nothing never needs it.
+  auto* render = sk::RenderSystem::Current();
+  if (!render || render->Device().DrawsQueuedItems()) LoadFont();
+  if (render) render->AddOverlay(this);
   if (auto* events = sk::EventSystem::Current()) events->SetCapture(this);
 }
 
@@ -44,12 +48,17 @@ void AdScreen::BuildOverlay(std::vector<sk::UIQuad>& quads, sk::Vec2 screenSize)
     quad.QuadColor = box.Fill;
     quads.push_back(quad);
   }
+  if (!list.Texts.empty()) LoadFont();
   for (const auto& text : list.Texts) {
     const float size = text.Size * fit.Scale;
     const sk::Vec2 measured = font_->Measure(text.Value, size);
     const sk::Vec2 center = fit.ToScreen(text.Center);
     font_->Layout(text.Value, center - measured * 0.5f, size, text.Tint, quads);
   }
+}
+
+void AdScreen::LoadFont() {
+  if (!font_) font_ = sk::Font::Load(sk::Font::DefaultPath(), 64.0f);
 }
 
 bool AdScreen::CapturesPointers() const { return network_.Overlay().Visible(); }

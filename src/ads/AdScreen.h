@@ -46,6 +46,7 @@ class AdScreen : public sk::EngineModule, public sk::RenderOverlay, public sk::P
 
  private:
   sk::Vec2 ScreenSize() const;
+  void LoadFont();
 
   sk::AdNetwork& network_;
   std::shared_ptr<sk::Font> font_;

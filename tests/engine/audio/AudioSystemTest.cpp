@@ -390,6 +390,34 @@ TEST(AudioSystemBackends, HeadlessRunsClipsInStepWithTheFrames) {
   EXPECT_EQ(audio.Device().Sources().InUse(), 0);
 }
 
+// Headless, nobody hears the mix: a generated clip is silence of the sound's own length, so
+// it plays exactly as long as the sound; a recorded headless run hears the real sound.
+TEST(AudioSystemBackends, HeadlessTonesKeepTheirLengthButAreNotMade) {
+  const std::string tone = "tone:motor:95:0.75:0.8:4";
+  sk::Engine engine;
+  auto& headless = engine.AddModule<AudioSystem>(AudioSystem::Options::Headless());
+  EXPECT_TRUE(headless.Device().TimingOnly());
+  std::shared_ptr<AudioClip> clip = headless.LoadClip(tone);
+  auto recipe = AudioSystem::ParseToneName(tone, AudioDevice::TimingSampleRate);
+  ASSERT_TRUE(recipe);
+  EXPECT_EQ(clip->SampleRate(), AudioDevice::TimingSampleRate);
+  EXPECT_EQ(size_t(clip->Frames()), ToneGenerator::Generate(*recipe).size());
+  EXPECT_FALSE(clip->IsPlaceholder());
+
+  const std::string wav =
+      (std::filesystem::temp_directory_path() /
+       ("skidline-headless-tone-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".wav"))
+          .string();
+  {
+    sk::Engine recorded;
+    auto options = AudioSystem::Options::Headless();
+    options.RecordPath = wav;
+    auto& audio = recorded.AddModule<AudioSystem>(options);
+    EXPECT_FALSE(audio.Device().TimingOnly());  // what is written to the file is heard
+  }
+  std::filesystem::remove(wav);
+}
+
 TEST(AudioSystemBackends, WindowedOpensAnOutputOrFallsBackToDiscarding) {
   sk::Engine engine;
   auto& audio = engine.AddModule<AudioSystem>(AudioSystem::Options::Windowed());

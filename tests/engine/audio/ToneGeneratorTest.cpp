@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 #include <numeric>
+#include <tuple>
 
 #include "engine/audio/ToneGenerator.h"
 
@@ -84,6 +85,25 @@ TEST(ToneGeneratorTest, UnusableSpecsGiveNothing) {
   auto noRate = Make(Shape::Sine, 440.0f, 1.0f);
   noRate.SampleRate = 0;
   EXPECT_TRUE(ToneGenerator::Generate(noRate).empty());
+}
+
+// The length a clip that is only timed takes from the recipe, without making the sound, is
+// the length of the sound: for every shape, odd lengths, low rates, loops rounded to whole
+// cycles and recipes that make nothing.
+TEST(ToneGeneratorTest, FrameCountIsTheLengthOfWhatGenerateMakes) {
+  for (int shape = static_cast<int>(Shape::Sine); shape <= static_cast<int>(Shape::Scrape); ++shape) {
+    for (const auto& [frequency, seconds, rate, whole] :
+         {std::tuple{440.0f, 0.5f, 48000, false}, std::tuple{97.0f, 0.7301f, 8000, true},
+          std::tuple{3400.0f, 0.013f, 8000, true}, std::tuple{55.0f, 1.4f, 22050, false},
+          std::tuple{440.0f, 0.0f, 8000, true}, std::tuple{440.0f, 1.0f, 0, true}}) {
+      auto recipe = Make(static_cast<Shape>(shape), frequency, seconds);
+      recipe.SampleRate = rate;
+      recipe.WholeCycles = whole;
+      recipe.Detail = 1;
+      EXPECT_EQ(ToneGenerator::FrameCount(recipe), ToneGenerator::Generate(recipe).size())
+          << "shape " << shape << ", " << frequency << " Hz, " << seconds << " s at " << rate << " Hz";
+    }
+  }
 }
 
 // Mean size of the step from one sample to the next: small for a dull rush, large for a hiss.
