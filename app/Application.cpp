@@ -18,13 +18,16 @@
 #include "engine/core/Random.h"
 #include "engine/data/AssetPaths.h"
 #include "engine/data/SceneManager.h"
+#include "engine/debug/DebugTools.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputTimeline.h"
+#include "engine/physics/PhysicsDebugDraw.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/device/GLRenderDevice.h"
 #include "engine/render/device/NullRenderDevice.h"
 #include "engine/render/device/Window.h"
+#include "engine/scene/DebugDraw.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/Store.h"
 #include "engine/ui/EventSystem.h"
@@ -95,7 +98,10 @@ bool Application::SetUp() {
   if (!SetUpStoreAndSeed()) return false;
   input.SetMobilePlatform(options_.Mobile);
   input.SetScreenSize(options_.Width, options_.Height);
-  engine_->AddModule<sk::PhysicsWorld>();
+  auto& physics = engine_->AddModule<sk::PhysicsWorld>();
+  // The debug keys (inspector, physics and AI drawing) read the input Input has just sampled.
+  engine_->AddModule<sk::DebugDraw>().AddOwnedSource(std::make_unique<sk::PhysicsDebugDraw>(physics));
+  engine_->AddModule<sk::DebugTools>();
   if (!SetUpRendering() || !ApplyQuality()) return false;
   engine_->AddModule<sk::EventSystem>();  // after Input: it reads the pointers Input sampled
   // The advert network; in a window the player closes adverts, headless they close by themselves
@@ -313,6 +319,7 @@ void Application::RunWindowed() {
   using clock = std::chrono::steady_clock;
   auto* input = sk::Input::Current();
   auto* render = sk::RenderSystem::Current();
+  auto* tools = sk::DebugTools::Current();
   auto last = clock::now();
   const auto start = last;
   bool running = true;
@@ -332,6 +339,8 @@ void Application::RunWindowed() {
         render->GetWindow()->ToggleFullscreen();
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         input->SetScreenSize(event.window.data1, event.window.data2);
+      // A click or key on the inspector's window is not the game's: not played, not recorded.
+      if (tools && tools->HandleEvent(event)) continue;
       if (recorder_) recorder_->Observe(event, *input, frameStart);
       input->HandleEvent(event);
     }

@@ -7,6 +7,8 @@
 //   hand brake at 60 km/h with half steer, then full throttle and counter-steer through the bend,
 //     then let go: the slide's peak and held angle, and whether it ends; and the same slide met
 //     with full counter-steer: the largest slip the other way;
+//   the hand brake as keys pull it (full steer at 70 km/h), caught with counter-steer on half
+//     throttle: the largest slip, and whether it straightens;
 //   0-100 km/h and top speed, without and with the boost held;
 //   braking from 100 km/h: distance and mean deceleration;
 //   the brake held on to standstill: the pause before reverse engages, and reverse top speed;
@@ -213,9 +215,12 @@ class Pad {
   // Prints the car's state every 0.1 s while set (--trace).
   static inline bool Trace = false;
   void PrintTrace() const {
-    std::printf("%6.2f s %6.1f km/h gear %2d %5.0f rpm thr %.2f brk %.2f str %+.2f slip %+6.1f yaw %+5.2f lat %+5.2f g",
-                Time, SpeedKmh(), Car->CurrentGear(), Car->EngineRPM, Driver->Throttle, Driver->Brake, Driver->Steering,
-                Slip(), YawRate(), LateralG());
+    const sk::Vec3 at = Position();
+    std::printf(
+        "%6.2f s %6.1f km/h gear %2d %5.0f rpm thr %.2f brk %.2f str %+.2f slip %+6.1f yaw %+5.2f lat %+5.2f g "
+        "roll %+5.1f at %.1f %.1f %.1f",
+        Time, SpeedKmh(), Car->CurrentGear(), Car->EngineRPM, Driver->Throttle, Driver->Brake, Driver->Steering, Slip(),
+        YawRate(), LateralG(), Roll(), at.x, at.y, at.z);
     for (const sk::Ref<Wheel>& wheel : Car->Wheels)
       if (wheel) std::printf(" | %.2f/%.2f", wheel->CurrentForwardSlip, wheel->CurrentSidewaysSlip);
     std::printf("\n");
@@ -453,6 +458,44 @@ Drift HandBrakeDrift(const std::string& car, bool counterSteer) {
   return result;
 }
 
+// The hand brake as a player on keys pulls it: full steer at 70 km/h for 0.8 s, then full
+// counter-steer (towards the travel) on half throttle for 2 s, then let go: the largest slip,
+// whether the car spun, and the slip 2 s after letting go.
+struct KeyDrift {
+  float Peak = 0;
+  bool Spun = false;
+  float SlipAfter = 0;
+};
+
+KeyDrift HandBrakeOnKeys(const std::string& car) {
+  Pad pad;
+  SquarePad(pad);
+  KeyDrift result;
+  if (!pad.Place(car) || !pad.Reach(70.0f)) return result;
+  pad.Cruise(70.0f, 1.0);
+  pad.Driver->Throttle = 0.0f;
+  pad.Driver->Steering = -1.0f;
+  pad.Driver->HandBrakeHeld = true;
+  auto track = [&] { result.Peak = std::max(result.Peak, std::fabs(pad.Slip())); };
+  for (int i = 0; i < 40; ++i) {
+    pad.Frame();
+    track();
+  }
+  pad.Driver->HandBrakeHeld = false;
+  pad.Driver->Steering = pad.Slip() >= 0.0f ? 1.0f : -1.0f;
+  pad.Driver->Throttle = 0.5f;
+  for (int i = 0; i < 100; ++i) {
+    pad.Frame();
+    track();
+  }
+  result.Spun = result.Peak > 100.0f;
+  pad.Driver->Steering = 0.0f;
+  pad.Driver->Throttle = 0.3f;
+  pad.Seconds(2.0);
+  result.SlipAfter = std::fabs(pad.Slip());
+  return result;
+}
+
 struct Hunting {
   std::string Shifts;
   int Undone = 0;
@@ -500,6 +543,7 @@ struct Obstacle {
   double AirTime = 0;    // s with every wheel off the ground
   float SpeedAfter = 0;  // km/h, 3 s past the obstacle's far end
   bool Upright = false;
+  int WheelsLost = 0;  // wheels that the knocks killed (they come off and roll away)
   bool Found = false;
 };
 
@@ -529,6 +573,8 @@ Obstacle DriveOver(const std::string& car, const std::string& name, float kmh) {
   result.AirTime = longestAir;
   result.SpeedAfter = pad.Position().z > 60.0f ? pad.SpeedKmh() : 0.0f;
   result.Upright = pad.Car->GetTransform().Up().y > 0.9f;
+  for (const sk::Ref<Wheel>& wheel : pad.Car->Wheels)
+    if (!wheel || wheel->IsDead()) ++result.WheelsLost;
   return result;
 }
 
@@ -551,6 +597,7 @@ struct CarFigures {
   std::string Name;
   FullSteer Steer60, Steer100, Steer150;
   Drift Slide, Counter;
+  KeyDrift Keys;
   Acceleration Plain, Boosted;
   float BoostTopBefore = 0, BoostTop = 0;
   Braking Stop;
@@ -569,6 +616,7 @@ CarFigures Measure(const std::string& car) {
   f.Steer150 = SteerAt(car, 150.0f);
   f.Slide = HandBrakeDrift(car, false);
   f.Counter = HandBrakeDrift(car, true);
+  f.Keys = HandBrakeOnKeys(car);
   f.Plain = Accelerate(car, false);
   f.Boosted = Accelerate(car, true);
   f.BoostTop = BoostAtTopSpeed(car, f.BoostTopBefore);
@@ -591,6 +639,10 @@ std::string Format(const char* format, ...) {
   std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   return buffer;
+}
+
+std::string Lost(const Obstacle& o) {
+  return o.WheelsLost > 0 ? Format(", %d WHEEL%s LOST", o.WheelsLost, o.WheelsLost > 1 ? "S" : "") : std::string();
 }
 
 std::string SteerCell(const FullSteer& s) {
@@ -640,6 +692,12 @@ void PrintTable(const std::vector<CarFigures>& cars) {
       },
       "no spin the other way");
   row(
+      "hand brake 70 km/h on keys (full steer), caught",
+      [](const CarFigures& c) {
+        return Format("peak %.0f°%s; let go: %.0f°", c.Keys.Peak, c.Keys.Spun ? " SPINS" : "", c.Keys.SlipAfter);
+      },
+      "slides, no spin; straightens");
+  row(
       "0-100 km/h",
       [](const CarFigures& c) { return Format("%.2f s (%s)", c.Plain.ZeroTo100, c.Plain.Shifts.c_str()); },
       "sports ~5 s");
@@ -687,16 +745,17 @@ void PrintTable(const std::vector<CarFigures>& cars) {
       "ramp at 50 km/h",
       [](const CarFigures& c) {
         return !c.Ramp.Found ? std::string("no ramp")
-                             : Format("up %.1f m, through at %.0f km/h%s", c.Ramp.Height, c.Ramp.SpeedAfter,
-                                      c.Ramp.Upright ? "" : ", NOT upright");
+                             : Format("up %.1f m, through at %.0f km/h%s%s", c.Ramp.Height, c.Ramp.SpeedAfter,
+                                      c.Ramp.Upright ? "" : ", NOT upright", Lost(c.Ramp).c_str());
       },
       "solid: up 2.5 m and over");
   row(
       "jump at 70 km/h",
       [](const CarFigures& c) {
-        return !c.Jump.Found ? std::string("no jump")
-                             : Format("up %.1f m, %.2f s in the air, on at %.0f km/h%s", c.Jump.Height, c.Jump.AirTime,
-                                      c.Jump.SpeedAfter, c.Jump.Upright ? "" : ", NOT upright");
+        return !c.Jump.Found
+                   ? std::string("no jump")
+                   : Format("up %.1f m, %.2f s in the air, on at %.0f km/h%s%s", c.Jump.Height, c.Jump.AirTime,
+                            c.Jump.SpeedAfter, c.Jump.Upright ? "" : ", NOT upright", Lost(c.Jump).c_str());
       },
       "flies and lands");
   row(
@@ -735,6 +794,7 @@ void TraceManoeuvre(const std::string& name, const std::string& car) {
   if (name == "steer150") SteerAt(car, 150.0f);
   if (name == "drift") HandBrakeDrift(car, false);
   if (name == "counter") HandBrakeDrift(car, true);
+  if (name == "keys") HandBrakeOnKeys(car);
   if (name == "accel") Accelerate(car, false);
   if (name == "boost") Accelerate(car, true);
   if (name == "brake") Brake(car);

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libepoxy-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
-  libstb-dev xvfb xauth libopenal-dev libsndfile1-dev libbullet-dev libsqlite3-dev
+  libstb-dev libimgui-dev xvfb xauth libopenal-dev libsndfile1-dev libbullet-dev libsqlite3-dev
   fonts-dejavu-core nlohmann-json3-dev libglm-dev libtinyobjloader-dev
   libcli11-dev libspdlog-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang-format sox clang libclang-rt-14-dev python3 python3-matplotlib

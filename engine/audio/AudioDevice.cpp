@@ -59,9 +59,9 @@ bool AudioDevice::Open(const std::string& deviceName, int sourceLimit) {
   return true;
 }
 
-bool AudioDevice::OpenDiscard(int sampleRate, int sourceLimit) {
+bool AudioDevice::OpenDiscard(int sampleRate, int sourceLimit, bool stereo) {
   Close();
-  return OpenLoopbackDevice(AudioBackend::Discard, sampleRate, true, sourceLimit);
+  return OpenLoopbackDevice(AudioBackend::Discard, sampleRate, stereo, sourceLimit);
 }
 
 bool AudioDevice::OpenLoopback(int sampleRate, bool stereo, int sourceLimit) {

@@ -37,6 +37,8 @@ class AudioDevice {
  public:
   static constexpr int DefaultSampleRate = 44100;
   static constexpr int DefaultSourceLimit = 256;
+  // The lowest rate OpenAL Soft mixes at: enough for a mix that only keeps playback in step.
+  static constexpr int TimingSampleRate = 8000;
 
   AudioDevice();
   ~AudioDevice();
@@ -48,7 +50,7 @@ class AudioDevice {
   // The named output device (empty: the default one), or the discarding fallback.
   bool Open(const std::string& deviceName = {}, int sourceLimit = DefaultSourceLimit);
   // No output at all, as a headless run wants it.
-  bool OpenDiscard(int sampleRate = DefaultSampleRate, int sourceLimit = DefaultSourceLimit);
+  bool OpenDiscard(int sampleRate = DefaultSampleRate, int sourceLimit = DefaultSourceLimit, bool stereo = true);
   // Mixed into the caller's buffer by RenderSamples: mono or interleaved left/right floats.
   bool OpenLoopback(int sampleRate, bool stereo, int sourceLimit = DefaultSourceLimit);
   void Close();

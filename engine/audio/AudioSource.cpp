@@ -173,8 +173,7 @@ void AudioSource::Place(float deltaSeconds) {
   const Vec3 velocity = placed_ ? AudioSystem::VelocityOf(lastPosition_, position, deltaSeconds) : Vec3(0.0f);
   lastPosition_ = position;
   placed_ = true;
-  voice_->SetPosition(position);
-  voice_->SetVelocity(velocity);
+  voice_->SetPlacement(position, velocity);
 }
 
 void AudioSource::Hold() {

@@ -81,7 +81,10 @@ AudioSystem::AudioSystem(Options options) : options_(std::move(options)) {
       device_.Open(options_.DeviceName, options_.SourceLimit);
       break;
     case AudioBackend::Discard:
-      device_.OpenDiscard(options_.SampleRate, options_.SourceLimit);
+      if (options_.TimingOnly && options_.RecordPath.empty())
+        device_.OpenDiscard(AudioDevice::TimingSampleRate, options_.SourceLimit, false);
+      else
+        device_.OpenDiscard(options_.SampleRate, options_.SourceLimit);
       break;
     case AudioBackend::Loopback:
       device_.OpenLoopback(options_.SampleRate, options_.Stereo, options_.SourceLimit);

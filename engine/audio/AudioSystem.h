@@ -74,11 +74,17 @@ class AudioSystem : public EngineModule {
     bool PauseWhenTimeStops = true;
     // Discard and Loopback: everything mixed is also written to this WAV file (empty: none).
     std::string RecordPath;
+    // Discard: nobody hears the mix; it only moves playback on, so that sounds start, run
+    // their length and end on time. Unless it is recorded, it then runs at the lowest rate
+    // OpenAL mixes (AudioDevice::TimingSampleRate), in mono, at a fraction of a full mix's
+    // cost; tones are generated at that rate too.
+    bool TimingOnly = false;
 
     static Options Windowed() { return {}; }
     static Options Headless() {
       Options options;
       options.Output = AudioBackend::Discard;
+      options.TimingOnly = true;
       return options;
     }
     static Options Loopback(int sampleRate, bool stereo = true) {

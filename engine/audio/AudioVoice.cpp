@@ -223,6 +223,15 @@ void AudioVoice::SetVelocity(const Vec3& velocity) {
   for (const Layers& shot : oneShots_) ApplyPlacement(shot.Spatial);
 }
 
+void AudioVoice::SetPlacement(const Vec3& position, const Vec3& velocity) {
+  if (IsFinite(position)) position_ = position;
+  if (IsFinite(velocity)) velocity_ = velocity;
+  if (!device_) return;
+  device_->Bind();
+  ApplyPlacement(main_.Spatial);
+  for (const Layers& shot : oneShots_) ApplyPlacement(shot.Spatial);
+}
+
 void AudioVoice::SetSpatialBlend(float blend) {
   if (!std::isfinite(blend)) return;
   blend_ = std::clamp(blend, 0.0f, 1.0f);

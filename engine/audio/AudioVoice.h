@@ -67,6 +67,8 @@ class AudioVoice {
   Vec3 Position() const { return position_; }
   void SetVelocity(const Vec3& velocity);  // m/s, for the Doppler shift
   Vec3 Velocity() const { return velocity_; }
+  // Both at once, as a source that follows its object sets them every frame.
+  void SetPlacement(const Vec3& position, const Vec3& velocity);
   void SetSpatialBlend(float blend);  // 0 = 2D … 1 = 3D
   float SpatialBlend() const { return blend_; }
   void SetMinDistance(float distance);  // full loudness up to here

@@ -16,6 +16,8 @@ namespace sk {
 namespace {
 
 constexpr const char* InstanceMark = "$instance";
+// On the root of an expanded template: the template file it came from, kept on the object built.
+constexpr const char* TemplateMark = "$template";
 
 // Bounds of one description: objects built in all, generations of children below a root, and
 // how far from the origin (m) and how small or large a local pose may be.
@@ -61,8 +63,9 @@ class ObjectMembers {
 
  private:
   // "overrides" is left out: by the time an object is built they have been applied.
-  static constexpr std::string_view Keys[] = {"name",  "tag",        "layer",    "active",   "position",  "rotation",
-                                              "scale", "components", "children", "template", InstanceMark};
+  static constexpr std::string_view Keys[] = {"name",     "tag",      "layer",      "active",
+                                              "position", "rotation", "scale",      "components",
+                                              "children", "template", InstanceMark, TemplateMark};
   const Json* values_[std::size(Keys)] = {};
 };
 
@@ -144,6 +147,8 @@ class Builder : public ReadContext {
     objects_.push_back(std::move(owned));
     if (parent) object->GetTransform().SetParent(parent, false);
     if (member(InstanceMark)) base = object;
+    if (const Json* value = member(TemplateMark); value && value->is_string())
+      object->TemplatePath = value->get<std::string>();
     bases_[object] = base;
     GameObject* savedCurrent = current_;
     current_ = object;
@@ -499,6 +504,7 @@ Json SerializeObject(const GameObject& object, CopyWriter& writer, bool root) {
   if (object.Tag != "Untagged") d["tag"] = object.Tag;
   if (object.Layer() != 0) d["layer"] = object.Layer();
   if (!object.ActiveSelf()) d["active"] = false;
+  if (!object.TemplatePath.empty()) d[TemplateMark] = object.TemplatePath;
   const Transform& t = object.GetTransform();
   Vec3 position = root ? t.Position() : t.LocalPosition();
   Quat rotation = root ? t.Rotation() : t.LocalRotation();
@@ -607,8 +613,11 @@ Json SceneLoader::ExpandTemplates(const Json& description, const std::string& la
   Json expanded = *LoadTemplateAt(path, depth + 1);
   MergeDescription(expanded, description, label);
   expanded[InstanceMark] = true;
+  expanded[TemplateMark] = path;
   return expanded;
 }
+
+void SceneLoader::ForgetTemplates() { TemplateCache().clear(); }
 
 std::shared_ptr<const Json> SceneLoader::LoadTemplate(const std::string& relativePath) {
   return LoadTemplateAt(relativePath, 0);
@@ -629,6 +638,7 @@ std::shared_ptr<const Json> SceneLoader::LoadTemplateAt(const std::string& relat
   }
   Json marked = *expanded;
   marked[InstanceMark] = true;
+  marked[TemplateMark] = relativePath;
   auto result = std::make_shared<const Json>(std::move(marked));
   cache[key] = result;
   return result;

@@ -57,6 +57,9 @@ class SceneLoader {
   static GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
   // A template file's description, expanded and cached; throws LoadError.
   static std::shared_ptr<const Json> LoadTemplate(const std::string& relativePath);
+  // Drops the expanded templates kept, so the next use reads the files again (a template
+  // written while the game runs).
+  static void ForgetTemplates();
 
   // The description of a live object as Instantiate would read it.
   static Json Serialize(const GameObject& root);

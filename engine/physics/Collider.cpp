@@ -42,6 +42,11 @@ void Collider::OnDestroy() {
   if (world_) world_->RemoveCollider(this);
 }
 
+void Collider::OnFieldsEdited() {
+  MarkShapeDirty();
+  if (Rigidbody* body = AttachedRigidbody()) body->WakeUp();
+}
+
 void Collider::SetIsTrigger(bool trigger) {
   if (isTrigger_ == trigger) return;
   isTrigger_ = trigger;

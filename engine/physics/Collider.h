@@ -42,6 +42,8 @@ class Collider : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  // A size, radius or trigger flag set by the inspector: the shape is rebuilt.
+  void OnFieldsEdited() override;
 
   static void Reflect(Reflector<Collider>& r);
 

@@ -39,6 +39,10 @@ void PhysicsWheel::OnEnable() {
   if (PhysicsWorld* world = PhysicsWorld::Current()) world->AddWheel(this);
 }
 
+void PhysicsWheel::OnFieldsEdited() {
+  if (body_) body_->WakeUp();
+}
+
 void PhysicsWheel::OnDisable() {
   if (world_) world_->RemoveWheel(this);
   grounded_ = false;

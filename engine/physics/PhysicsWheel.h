@@ -92,6 +92,8 @@ class PhysicsWheel : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  // A spring, radius or curve set by the inspector: the body is woken to settle on it.
+  void OnFieldsEdited() override;
 
   static void Reflect(Reflector<PhysicsWheel>& r);
 

@@ -85,6 +85,8 @@ class PhysicsWorld : public EngineModule {
   void Flush();
   // Bullet's world, for code that puts Bullet objects of its own beside ours (benchmarks).
   btDiscreteDynamicsWorld& BulletWorld() { return *world_; }
+  // The wheels registered, in registration order (debug drawing).
+  const std::vector<PhysicsWheel*>& Wheels() const { return wheels_; }
 
   // For the physics module: the collider behind a Bullet object (and child index of a
   // compound), and the body it moves with; null for objects that are not ours.

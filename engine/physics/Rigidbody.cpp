@@ -73,6 +73,14 @@ void Rigidbody::SetMass(float kilograms) {
   if (world_) world_->BodyChanged(this);
 }
 
+void Rigidbody::OnFieldsEdited() {
+  SetMass(mass_);
+  SetDrag(drag_);
+  SetAngularDrag(angularDrag_);
+  if (world_) world_->BodyChanged(this);
+  WakeUp();  // a body at rest feels the change at once
+}
+
 void Rigidbody::SetDrag(float drag) {
   drag_ = std::max(drag, 0.0f);
   ApplySettings();

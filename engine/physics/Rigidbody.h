@@ -138,6 +138,9 @@ class Rigidbody : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
+  // Mass, drag and the flags set by the inspector reach the physics body, woken if asleep.
+  void OnFieldsEdited() override;
+
   static void Reflect(Reflector<Rigidbody>& r);
 
  private:
@@ -151,6 +154,7 @@ class Rigidbody : public Component {
   void RebuildShape();
   void ApplyMassProperties();
   void ApplySettings();
+
   // Object pose <-> pose of Bullet's body (whose frame sits at the centre of mass).
   void PushPoseFromTransform(bool keepKinematicVelocity);
   void PullPoseToTransform();

@@ -23,6 +23,7 @@ Mesh::Mesh(const Mesh& other)
     : Name(other.Name),
       vertices_(other.vertices_),
       normals_(other.normals_),
+      normalsStale_(other.normalsStale_),
       uv_(other.uv_),
       colors_(other.colors_),
       triangles_(other.triangles_),
@@ -35,6 +36,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
   Name = other.Name;
   vertices_ = other.vertices_;
   normals_ = other.normals_;
+  normalsStale_ = other.normalsStale_;
   uv_ = other.uv_;
   colors_ = other.colors_;
   triangles_ = other.triangles_;
@@ -52,6 +54,7 @@ void Mesh::SetVertices(std::vector<Vec3> vertices) {
 
 void Mesh::SetNormals(std::vector<Vec3> normals) {
   normals_ = std::move(normals);
+  normalsStale_ = false;
   Touch();
 }
 
@@ -71,6 +74,7 @@ std::vector<Vec3>& Mesh::EditVertices() {
 }
 
 std::vector<Vec3>& Mesh::EditNormals() {
+  SettleNormals();
   Touch();
   return normals_;
 }
@@ -105,6 +109,7 @@ std::vector<uint32_t> Mesh::SubMeshTriangles(int index) const {
 void Mesh::Clear() {
   vertices_.clear();
   normals_.clear();
+  normalsStale_ = false;
   uv_.clear();
   colors_.clear();
   triangles_.clear();
@@ -114,6 +119,11 @@ void Mesh::Clear() {
 }
 
 void Mesh::RecalculateNormals() {
+  normalsStale_ = true;
+  Touch();
+}
+
+void Mesh::ComputeNormals() const {
   std::vector<Vec3> normals(vertices_.size(), Vec3(0.0f));
   auto angle = [](Vec3 u, Vec3 v) {
     float lengths = glm::length(u) * glm::length(v);
@@ -138,7 +148,7 @@ void Mesh::RecalculateNormals() {
     n = length > 1e-12f ? n / length : Vec3(0.0f, 1.0f, 0.0f);
   }
   normals_ = std::move(normals);
-  Touch();
+  normalsStale_ = false;
 }
 
 void Mesh::RecalculateBounds() {
@@ -156,8 +166,9 @@ void Mesh::RecalculateBounds() {
 
 std::string Mesh::Validate() const {
   size_t count = vertices_.size();
-  if (!normals_.empty() && normals_.size() != count)
-    return fmt::format("{0} normals for {1} vertices", normals_.size(), count);
+  const std::vector<Vec3>& normals = Normals();
+  if (!normals.empty() && normals.size() != count)
+    return fmt::format("{0} normals for {1} vertices", normals.size(), count);
   if (!uv_.empty() && uv_.size() != count) return fmt::format("{0} uvs for {1} vertices", uv_.size(), count);
   if (!colors_.empty() && colors_.size() != count)
     return fmt::format("{0} colours for {1} vertices", colors_.size(), count);

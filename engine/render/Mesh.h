@@ -37,7 +37,10 @@ class Mesh {
   // Per-vertex data. Normals, Uv and Colors are either empty or as long as Vertices.
   // Setting the vertices also recomputes the bounds.
   const std::vector<Vec3>& Vertices() const { return vertices_; }
-  const std::vector<Vec3>& Normals() const { return normals_; }
+  const std::vector<Vec3>& Normals() const {
+    if (normalsStale_) ComputeNormals();
+    return normals_;
+  }
   const std::vector<Vec2>& Uv() const { return uv_; }
   const std::vector<Color>& Colors() const { return colors_; }
   void SetVertices(std::vector<Vec3> vertices);
@@ -68,6 +71,9 @@ class Mesh {
 
   // Smooth normals: each vertex gets the sum of the faces that use it, weighted by the angle
   // of the face at that vertex. Faces meet smoothly only where they share vertex indices.
+  // They are worked out when next read (drawn, or asked for), from the vertices and triangles
+  // as they are then: a mesh dented again and again between two frames pays once, one never
+  // drawn (a headless run) never. Normals set or edited after the call take its place.
   void RecalculateNormals();
   void RecalculateBounds();
   const Bounds& GetBounds() const { return bounds_; }
@@ -104,9 +110,15 @@ class Mesh {
 
  private:
   void Touch() { ++revision_; }
+  // The normals RecalculateNormals asked for, before they are edited in place.
+  void SettleNormals() {
+    if (normalsStale_) ComputeNormals();
+  }
+  void ComputeNormals() const;
 
   std::vector<Vec3> vertices_;
-  std::vector<Vec3> normals_;
+  mutable std::vector<Vec3> normals_;
+  mutable bool normalsStale_ = false;  // RecalculateNormals was called; normals_ is not yet
   std::vector<Vec2> uv_;
   std::vector<Color> colors_;
   std::vector<uint32_t> triangles_;

@@ -8,8 +8,10 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenPass.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/device/Window.h"
+#include "engine/scene/DebugDraw.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -193,7 +195,10 @@ bool RenderSystem::DrawCamera(Camera& camera, FrameSettings settings, bool last)
   device_->BeginFrame(settings);
   lastViews_.push_back({device_->CullingFrustum(), settings.CullingMask});
   SubmitWorld();
-  if (last) SubmitOverlays();
+  if (last) {
+    SubmitDebugLines();
+    SubmitOverlays();
+  }
   device_->EndFrame();
   return true;
 }
@@ -231,7 +236,32 @@ void RenderSystem::OnRender() {
     SubmitOverlays();
     device_->EndFrame();
   }
+  DrawScreenPasses();
   if (window_) window_->SwapBuffers();
+}
+
+void RenderSystem::SubmitDebugLines() {
+  DebugDraw* debug = DebugDraw::Current();
+  if (!debug || !debug->Enabled()) return;
+  device_->SubmitDebugLines(debug->Collect().Lines());
+}
+
+void RenderSystem::DrawScreenPasses() {
+  if (screenPasses_.empty()) return;
+  // A copy: a pass may remove itself while drawing.
+  std::vector<ScreenPass*> passes = screenPasses_;
+  device_->DrawOverFrame([&passes](int width, int height) {
+    for (ScreenPass* pass : passes) pass->DrawScreenPass(width, height);
+  });
+}
+
+void RenderSystem::AddScreenPass(ScreenPass* pass) {
+  if (pass && std::find(screenPasses_.begin(), screenPasses_.end(), pass) == screenPasses_.end())
+    screenPasses_.push_back(pass);
+}
+
+void RenderSystem::RemoveScreenPass(ScreenPass* pass) {
+  screenPasses_.erase(std::remove(screenPasses_.begin(), screenPasses_.end(), pass), screenPasses_.end());
 }
 
 bool RenderSystem::Screenshot(const std::string& path) { return device_->Screenshot(path); }

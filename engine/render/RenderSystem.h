@@ -7,7 +7,9 @@
 // field of view then is the drawing one); the device frame is set up from the camera, the
 // scene's RenderSettings (or defaults) and the brightest directional light (the sun); every
 // enabled renderer, light, particle system and trail is submitted; the overlays (UI canvases)
-// go over the last camera. Then the window shows the frame. Which renderers some camera saw
+// go over the last camera, with the engine's debug lines (while debug drawing is on) under
+// them; the screen passes (debug windows) draw over the finished frame. Then the window shows
+// the frame. Which renderers some camera saw
 // is kept for Renderer::IsVisible until the next frame. A device that draws nothing (the null
 // device of a headless run, DrawsQueuedItems false) culls only the renderers whose visibility
 // is read (Renderer::WatchVisibility), with the same test a drawing frame makes, and is handed
@@ -32,6 +34,7 @@ class Light;
 class ParticleSystem;
 class Renderer;
 class RenderSettings;
+class ScreenPass;
 class TrailRenderer;
 
 class RenderSystem : public EngineModule {
@@ -109,6 +112,8 @@ class RenderSystem : public EngineModule {
   void Unregister(RenderSettings* settings);
   void AddOverlay(RenderOverlay* overlay);
   void RemoveOverlay(RenderOverlay* overlay);
+  void AddScreenPass(ScreenPass* pass);
+  void RemoveScreenPass(ScreenPass* pass);
 
  private:
   FrameSettings BaseSettings() const;
@@ -116,6 +121,9 @@ class RenderSystem : public EngineModule {
   bool DrawCamera(Camera& camera, FrameSettings settings, bool last);
   void SubmitWorld();
   void SubmitOverlays();
+  // The engine's debug lines while debug drawing is on.
+  void SubmitDebugLines();
+  void DrawScreenPasses();
   void AdoptExisting();
 
   std::unique_ptr<Window> window_;  // declared first: outlives the device
@@ -134,6 +142,7 @@ class RenderSystem : public EngineModule {
   std::vector<TrailRenderer*> trails_;
   std::vector<RenderSettings*> settings_;
   std::vector<RenderOverlay*> overlays_;
+  std::vector<ScreenPass*> screenPasses_;
   uint64_t frames_ = 0;
   int targetFrameRate_ = -1;
   bool warnedSettings_ = false;

@@ -70,6 +70,9 @@ class Component : public Object {
   virtual void OnDestroy() {}
   virtual void OnPreCull() {}
   virtual void OnPreRender() {}
+  // A reflected field was set from outside while the component lives (the debug inspector):
+  // a component that copies fields into something else (a physics body, a shape) does it again.
+  virtual void OnFieldsEdited() {}
 
   // The reflected type of this component (null for types built only in code).
   const TypeInfo* Type() const { return type_; }

@@ -56,11 +56,13 @@ void Engine::ReplaceActiveScene(std::unique_ptr<Scene> scene) {
 }
 
 void Engine::RegisterLive(Component* component) {
+  ++liveChanges_;
   for (int p = 0; p < PhaseCount; ++p)
     if (component->phases_ & PhaseBits[p]) phasePending_[p].push_back(component);
 }
 
 void Engine::UnregisterLive(Component* component) {
+  ++liveChanges_;
   for (int p = 0; p < PhaseCount; ++p) {
     if (!(component->phases_ & PhaseBits[p])) continue;
     std::erase(phasePending_[p], component);

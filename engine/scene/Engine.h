@@ -80,6 +80,10 @@ class Engine {
   RoutineScheduler& Routines() { return *routines_; }
   // The index of the phase being run; routines compare it to decide when they are due.
   uint64_t PhaseTick() const { return phaseTick_; }
+  // Changes every time a component comes to life (enabled on an active object) or stops being
+  // live (disabled, its object switched off, destroyed). A search of the scene for components
+  // that live can be skipped while this stays the same.
+  uint64_t LiveChanges() const { return liveChanges_; }
 
   // Called by objects and components.
   void RegisterLive(Component* component);    // after OnEnable
@@ -115,6 +119,7 @@ class Engine {
   std::vector<Ref<Component>> destroyComponents_;
   uint64_t creationCounter_ = 0;
   uint64_t phaseTick_ = 0;
+  uint64_t liveChanges_ = 0;
   bool inFrame_ = false;
   bool quitRequested_ = false;
   Engine* previous_ = nullptr;

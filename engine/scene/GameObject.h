@@ -25,6 +25,9 @@ class GameObject : public Object {
 
   std::string Name;
   std::string Tag = "Untagged";
+  // The template file this object is the root of an instance of ("templates/cars/Pickup.json"),
+  // empty for an object that was not made from a template.
+  std::string TemplatePath;
 
   int Layer() const { return layer_; }
   void SetLayer(int layer);  // 0..31

@@ -49,7 +49,23 @@ void Transform::MarkChanged() {
   worldDirty_ = true;
   rotationDirty_ = true;
   inverseDirty_ = true;
-  for (Transform* child : children_) child->MarkChanged();
+  for (Transform* child : children_) child->MarkWorldStale();
+}
+
+// A world value is only ever worked out after its parent's, so a transform whose values are
+// all stale has a subtree whose values are all stale too: marking can stop there.
+void Transform::MarkWorldStale() {
+  if (worldDirty_ && rotationDirty_ && inverseDirty_) return;
+  worldDirty_ = true;
+  rotationDirty_ = true;
+  inverseDirty_ = true;
+  for (Transform* child : children_) child->MarkWorldStale();
+}
+
+uint64_t Transform::ChangeCount() const {
+  uint64_t count = changeCount_;
+  for (const Transform* t = parent_; t; t = t->parent_) count += t->changeCount_;
+  return count;
 }
 
 const Mat4& Transform::LocalToWorld() const {
@@ -152,8 +168,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Vec3 position = Position();
   Quat rotation = Rotation();
   Vec3 scale = LossyScale();
+  const uint64_t countBefore = ChangeCount();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
+  // The new ancestors bring their own changes; the count goes on from where it was (the
+  // MarkChanged below adds the one of this move), for this transform and all below it.
+  changeCount_ += countBefore - ChangeCount();
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;

@@ -64,13 +64,18 @@ class Transform : public Component {
   bool IsChildOf(const Transform* ancestor) const;  // true for itself too
 
   // Changes every time the world pose of this transform changes; physics uses it to tell
-  // moves made by game code from its own.
-  uint64_t ChangeCount() const { return changeCount_; }
+  // moves made by game code from its own. Each change adds one, so a count never comes back.
+  // It is this transform's own changes plus those of its ancestors: a moving parent marks only
+  // the part of its subtree that was read since its last move, not every descendant.
+  uint64_t ChangeCount() const;
 
  private:
   friend class GameObject;
   friend class Scene;
   void MarkChanged();
+  // A parent's pose changed: the cached world values of this subtree are stale. Stops where a
+  // transform is stale already (all below it are too: nothing below was read since).
+  void MarkWorldStale();
   void UpdateWorld() const;
   void UpdateRotation() const;
 
@@ -79,7 +84,7 @@ class Transform : public Component {
   Vec3 localScale_{1.0f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
-  uint64_t changeCount_ = 0;
+  uint64_t changeCount_ = 0;  // own changes; wraps round freely (see SetParent)
   mutable bool worldDirty_ = true;
   // The local pose as a matrix, rebuilt only when the local pose itself changed (a moving
   // parent leaves it as it is).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/DebugLines.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/VecMath.h"
@@ -97,6 +98,28 @@ void BaseAIControl::UpdateReverse(bool& reverse, float& reverseTimer, float& las
     reverseTimer = 0.0f;
     reverse = false;
   }
+}
+
+void BaseAIControl::DrawDebug(sk::DebugLines& lines) {
+  sk::Vec3 point;
+  if (AimPoint(point)) {
+    lines.Line(GetTransform().Position(), point, AimColor);
+    lines.Cross(point, 0.8f, AimColor);
+  }
+  for (const SightRay& ray : sight_) {
+    lines.Line(ray.Origin, ray.End, ray.Hit ? SightHitColor : SightClearColor);
+    if (ray.Hit) lines.Cross(ray.End, 0.3f, SightHitColor);
+  }
+}
+
+void BaseAIControl::NoteSightRay(size_t slot, const sk::Vec3& origin, const sk::Vec3& direction, float length, bool hit,
+                                 const sk::RaycastHit& found) {
+  if (sight_.size() <= slot) sight_.resize(slot + 1);
+  SightRay& ray = sight_[slot];
+  ray.Origin = origin;
+  ray.Hit = hit;
+  const float norm = sk::VecMath::Magnitude(direction);
+  ray.End = hit ? found.Point : norm > 0.0f ? origin + direction * (length / norm) : origin;
 }
 
 SK_REGISTER_TYPE(BaseAIControl);

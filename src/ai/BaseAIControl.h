@@ -6,20 +6,23 @@
 // does not move first reverses for a while and, if it reversed only a short time ago, is reset.
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "ai/AITrigger.h"
 #include "ai/BaseAIConfig.h"
 #include "ai/BaseAIConfigAsset.h"
+#include "engine/core/DebugDrawSource.h"
 #include "engine/core/Types.h"
 #include "engine/data/AssetRef.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Reflect.h"
 #include "vehicle/CarControlValues.h"
 #include "vehicle/CarController.h"
 
-class BaseAIControl : public sk::Component, public CarControlValues {
+class BaseAIControl : public sk::Component, public CarControlValues, public sk::DebugDrawSource {
  public:
   // --- authored ------------------------------------------------------------------------------
   // The driver's settings asset (may be empty: path drivers then take their path's).
@@ -78,9 +81,25 @@ class BaseAIControl : public sk::Component, public CarControlValues {
   void OnTriggerEnter(sk::Collider& other) override;
   void OnTriggerExit(sk::Collider& other) override;
 
+  // Debug drawing: a magenta line from the car to the point it steers at, and its sight rays
+  // as last cast (red up to what they hit, white where they saw nothing).
+  void DrawDebug(sk::DebugLines& lines) override;
+  static constexpr sk::Color AimColor{1.0f, 0.2f, 1.0f, 1.0f};
+  static constexpr sk::Color SightHitColor{1.0f, 0.2f, 0.2f, 1.0f};
+  static constexpr sk::Color SightClearColor{1.0f, 1.0f, 1.0f, 0.8f};
+
   static void Reflect(sk::Reflector<BaseAIControl>& r);
 
  protected:
+  // The point the driver steers at; false before it has one.
+  virtual bool AimPoint(sk::Vec3& point) const {
+    (void)point;
+    return false;
+  }
+  // Notes a sight ray as cast, for debug drawing; `slot` numbers the driver's rays.
+  void NoteSightRay(size_t slot, const sk::Vec3& origin, const sk::Vec3& direction, float length, bool hit,
+                    const sk::RaycastHit& found);
+
   // Makes the CarController on this object the car and this driver its driver. False (with an
   // error line, the component disabled) when the object has no car.
   bool BindCar();
@@ -90,4 +109,12 @@ class BaseAIControl : public sk::Component, public CarControlValues {
   void UpdateStuck(bool& reverse, float& reverseTimer, float lastReverceTime, float reverseVertical);
   // One physics step of a reversal under way; the inputs set when it started stay.
   void UpdateReverse(bool& reverse, float& reverseTimer, float& lastReverceTime);
+
+ private:
+  struct SightRay {
+    sk::Vec3 Origin{0.0f};
+    sk::Vec3 End{0.0f};  // the hit point, or the ray's far end
+    bool Hit = false;
+  };
+  std::vector<SightRay> sight_;
 };

@@ -97,7 +97,10 @@ void DriftAIControl::CastMainRay() {
       sk::VecMath::SqrMagnitude(velocity) > 0.0f ? sk::VecMath::Normalize(velocity) : sk::Vec3(0.0f);
   const sk::Vec3 d = (transform.Forward() + travel) * 0.5f;
   const sk::Vec3 origin = transform.TransformPoint(sk::Vec3(0.0f, drift.HitPointHeight, 0.0f)) + d * StartPointDistance;
-  if (world->Raycast(origin, d, drift.ObstacleHitDistance, static_cast<uint32_t>(drift.ObstacleHitMask), MainHit)) {
+  const bool hit =
+      world->Raycast(origin, d, drift.ObstacleHitDistance, static_cast<uint32_t>(drift.ObstacleHitMask), MainHit);
+  NoteSightRay(0, origin, d, drift.ObstacleHitDistance, hit, MainHit);
+  if (hit) {
     DistanceToAheadRB = MainHit.Distance;
     AheadRB = MainHit.HitRigidbody;
   }

@@ -44,6 +44,13 @@ class DriftAIControl : public PositioningAIControl {
 
   static void Reflect(sk::Reflector<DriftAIControl>& r);
 
+ protected:
+  bool AimPoint(sk::Vec3& point) const override {
+    if (!AIPath || !Car) return false;
+    point = targetPointResult_;
+    return true;
+  }
+
  private:
   void ForwardStep();
   void CastMainRay();

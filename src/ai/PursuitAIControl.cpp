@@ -126,6 +126,7 @@ void PursuitAIControl::SightCheck() {
   sk::PhysicsWorld* world = sk::PhysicsWorld::Current();
   const bool hit =
       world && world->Raycast(origin, d, pursuit.VisibilityArea, static_cast<uint32_t>(pursuit.ObstacleHitMask), Hit);
+  NoteSightRay(0, origin, d, pursuit.VisibilityArea, hit, Hit);
   // Only a target in front is seen.
   if (sk::VecMath::Dot(d, GetTransform().Forward()) <= 0.0f) return;
   InPursuit = hit && Hit.HitRigidbody.Get() == target;

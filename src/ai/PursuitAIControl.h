@@ -57,6 +57,13 @@ class PursuitAIControl : public BaseAIControl {
 
   static void Reflect(sk::Reflector<PursuitAIControl>& r);
 
+ protected:
+  bool AimPoint(sk::Vec3& point) const override {
+    if (!TargetRB || !Car) return false;
+    point = TargetPoint;
+    return true;
+  }
+
  private:
   void ForwardStep();
   void SightCheck();

@@ -128,8 +128,10 @@ void RaceAIControl::CastMainRays() {
     const sk::Vec3 origin = transform.TransformPoint(MainHitPoints[i]);
     const sk::Vec3 direction = transform.TransformDirection(localDirection);
     const float length = i < 2 ? race.ObstacleHitDistance : race.ObstacleHitDistance * 0.5f;
-    if (world->Raycast(origin, direction, length, static_cast<uint32_t>(race.ObstacleHitMask), MainHits[i]) &&
-        MainHits[i].Distance < DistanceToAheadCollider) {
+    const bool hit =
+        world->Raycast(origin, direction, length, static_cast<uint32_t>(race.ObstacleHitMask), MainHits[i]);
+    NoteSightRay(i, origin, direction, length, hit, MainHits[i]);
+    if (hit && MainHits[i].Distance < DistanceToAheadCollider) {
       DistanceToAheadCollider = MainHits[i].Distance;
       AheadRB = MainHits[i].HitRigidbody;
     }
@@ -147,8 +149,10 @@ void RaceAIControl::CastAdditionalRays() {
   for (size_t i = 0; i < AdditionalHits.size(); ++i) {
     AdditionalHits[i] = sk::RaycastHit{};
     if (!world) continue;
-    world->Raycast(transform.TransformPoint(AdditionalHitPoints[i]), transform.Forward(), length,
-                   static_cast<uint32_t>(race.ObstacleHitMask), AdditionalHits[i]);
+    const sk::Vec3 origin = transform.TransformPoint(AdditionalHitPoints[i]);
+    const bool hit = world->Raycast(origin, transform.Forward(), length, static_cast<uint32_t>(race.ObstacleHitMask),
+                                    AdditionalHits[i]);
+    NoteSightRay(MainHits.size() + i, origin, transform.Forward(), length, hit, AdditionalHits[i]);
   }
 }
 

@@ -54,6 +54,14 @@ class RaceAIControl : public PositioningAIControl {
 
   static void Reflect(sk::Reflector<RaceAIControl>& r);
 
+ protected:
+  // The route point ahead moved sideways by the overtaking offset.
+  bool AimPoint(sk::Vec3& point) const override {
+    if (!AIPath || !Car) return false;
+    point = targetPoint_.Position + HorizontalOffset;
+    return true;
+  }
+
  private:
   void ForwardStep();
   void CastMainRays();

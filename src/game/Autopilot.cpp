@@ -52,12 +52,23 @@ bool Autopilot::Engage() {
   return true;
 }
 
+bool Autopilot::HitchTrailerInReach() {
+  CarController* car = Car.Get();
+  if (!car || car->ConnectedTrailer() || !car->NearestTrailer()) return false;
+  car->TryConnectDisconnectTrailer();
+  if (!car->ConnectedTrailer()) return false;
+  sk::Log::Info("[{0}] autopilot hitches the trailer to {1}", GetGameObject().Name, car->GetGameObject().Name);
+  return true;
+}
+
 void Autopilot::Start() {
   Engage();
+  HitchTrailerInReach();
   nextCheck_ = sk::Engine::Clock().RealtimeSinceStartup() + RecheckSeconds;
 }
 
 void Autopilot::Update() {
+  HitchTrailerInReach();
   const float now = sk::Engine::Clock().RealtimeSinceStartup();
   if (now < nextCheck_) return;
   nextCheck_ = now + RecheckSeconds;

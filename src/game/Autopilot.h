@@ -3,7 +3,9 @@
 // player rig drives, or the first car named "Car_..." when there is no rig, and puts a
 // RaceAIControl on it that follows the scene's first AI path with that path's settings. It
 // keeps watching: when the player's car changes (rebuilt, next car, a new level) the new car
-// gets a driver of its own; a car left behind keeps the driver it was given.
+// gets a driver of its own; a car left behind keeps the driver it was given. A car that starts
+// beside a trailer (a delivery) hitches it: whenever the driven car has a trailer in reach and
+// tows none, the autopilot presses the hitch.
 #include "ai/RaceAIControl.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -28,8 +30,12 @@ class Autopilot : public sk::Component {
   // there is no player car or no AI path to follow (the latter logged once).
   bool Engage();
 
+  // Hitches the trailer in reach of the driven car when it tows none. True when it hitched one.
+  bool HitchTrailerInReach();
+
   void Start() override;
-  // Follows a change of the player's car, looking again at most every RecheckSeconds.
+  // Hitches a trailer in reach every frame; follows a change of the player's car, looking again at most every
+  // RecheckSeconds.
   void Update() override;
 
   static void Reflect(sk::Reflector<Autopilot>& r);

@@ -42,17 +42,33 @@ void RaceMonitor::Start() { AddNewDrivers(); }
 void RaceMonitor::AddNewDrivers() {
   const double now = sk::Engine::Clock().GameTimeAsDouble();
   nextJoinCheck_ = now + JoinCheckSeconds;
-  for (PositioningAIControl* driver : sk::GameObject::FindObjectsOfType<PositioningAIControl>()) {
+  // A driver that could join is live; unless some component came to life or stopped since the
+  // last search, the drivers that search found not yet set up are the only ones to look at.
+  const uint64_t liveChanges = sk::Engine::Get().LiveChanges();
+  std::vector<PositioningAIControl*> candidates;
+  if (!searched_ || liveChanges != searchedAtLiveChanges_) {
+    candidates = sk::GameObject::FindObjectsOfType<PositioningAIControl>();
+    searched_ = true;
+    searchedAtLiveChanges_ = liveChanges;
+  } else {
+    if (notSetUp_.empty()) return;
+    for (const sk::Ref<PositioningAIControl>& ref : notSetUp_)
+      if (PositioningAIControl* driver = ref.Get()) candidates.push_back(driver);
+  }
+  notSetUp_.clear();
+  for (PositioningAIControl* driver : candidates) {
+    if (!driver->IsActiveAndEnabled() || Find(*driver)) continue;
     // Only drivers that have set themselves up: bound to a car, following a path.
-    if (!driver->IsActiveAndEnabled() || !driver->Car || !driver->AIPath || Find(*driver)) continue;
+    if (!driver->Car || !driver->AIPath) {
+      notSetUp_.emplace_back(driver);
+      continue;
+    }
     Record record;
     record.Driver = driver;
     record.StartProgress = driver->ProgressDistance;
     record.StartTime = now;
     records_.push_back(std::move(record));
   }
-  order_.resize(records_.size());
-  for (auto& row : order_) row.resize(records_.size(), 0);
 }
 
 void RaceMonitor::FixedUpdate() {
@@ -84,22 +100,17 @@ void RaceMonitor::FixedUpdate() {
 
   // Overtakes: a driver that was the margin behind another on the same path and is now the
   // margin ahead of it has passed it.
+  entries_.resize(records_.size());
   for (size_t i = 0; i < records_.size(); ++i) {
-    const PositioningAIControl* a = records_[i].Driver.Get();
-    if (!a || !a->IsActiveAndEnabled()) continue;
-    for (size_t j = 0; j < records_.size(); ++j) {
-      const PositioningAIControl* b = records_[j].Driver.Get();
-      if (i == j || !b || !b->IsActiveAndEnabled() || a->AIPath.Get() != b->AIPath.Get()) continue;
-      const double gap = a->ProgressDistance - b->ProgressDistance;
-      int8_t& state = order_[i][j];
-      if (gap > OvertakeMargin) {
-        if (state < 0) ++records_[i].Overtakes;
-        state = 1;
-      } else if (gap < -OvertakeMargin) {
-        state = -1;
-      }
-    }
+    const PositioningAIControl* driver = records_[i].Driver.Get();
+    OvertakeCounter::Entry& entry = entries_[i];
+    entry.Live = driver && driver->IsActiveAndEnabled();
+    entry.Path = entry.Live ? driver->AIPath.Get() : nullptr;
+    entry.Progress = entry.Live ? driver->ProgressDistance : 0.0;
   }
+  counted_.assign(records_.size(), 0);
+  overtakes_.Step(entries_, OvertakeMargin, counted_);
+  for (size_t i = 0; i < records_.size(); ++i) records_[i].Overtakes += counted_[i];
 }
 
 void RaceMonitor::UpdateDrift(Record& record, const PositioningAIControl& driver, float dt) const {

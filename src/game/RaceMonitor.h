@@ -13,6 +13,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Reflect.h"
+#include "game/OvertakeCounter.h"
 #include "vehicle/GroundConfig.h"
 #include "vehicle/VehicleController.h"
 
@@ -77,9 +78,16 @@ class RaceMonitor : public sk::Component {
  private:
   void AddNewDrivers();
   void UpdateDrift(Record& record, const PositioningAIControl& driver, float dt) const;
-  // Pair states of the overtake count, [i][j]: +1 i ahead of j by the margin, -1 behind by
-  // it, 0 not yet apart.
-  std::vector<std::vector<int8_t>> order_;
+  OvertakeCounter overtakes_;
+  // Working room of the count, kept between steps.
+  std::vector<OvertakeCounter::Entry> entries_;
+  std::vector<int> counted_;
   std::vector<Record> records_;
   double nextJoinCheck_ = 0.0;
+  // The engine's count of live changes at the last search of the scene, and the drivers that
+  // search found live but not yet set up (no car or path yet), in the order it found them.
+  // While the count stays the same only these can join, and the scene is not searched again.
+  uint64_t searchedAtLiveChanges_ = 0;
+  bool searched_ = false;
+  std::vector<sk::Ref<PositioningAIControl>> notSetUp_;
 };

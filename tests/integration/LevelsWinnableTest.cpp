@@ -30,8 +30,8 @@ struct LevelCase {
 
 const LevelCase Levels[] = {
     {"level_1", 26.0, true}, {"level_2", 36.0, true},  {"level_3", 82.0, true}, {"level_4", 75.0, true},
-    {"level_5", 47.0, true}, {"level_6", 26.0, true},  {"level_7", 26.0, true}, {"level_8", 26.0, true},
-    {"level_9", 26.0, true}, {"level_10", 26.0, true},
+    {"level_5", 47.0, true}, {"level_6", 55.0, true},  {"level_7", 59.0, true}, {"level_8", 65.0, true},
+    {"level_9", 58.0, true}, {"level_10", 80.0, true},
 };
 
 class LevelIsWinnable : public ::testing::TestWithParam<LevelCase> {};

@@ -39,7 +39,9 @@ SHARED = ["GroundDetection", "CameraPathCamera", "CameraPathSwitch"]
 TAIL = ["TouchPanel", "Menu", "LevelUI", "GameController", "AdsController"]
 PLAYER_CARS = ["Car_0", "Car_1", "Car_2", "Car_3", "Car_4"]
 
-MOVERS = False  # traffic and barriers move (Move_Car, MoveRB)
+# The game's shared surface materials (textures made at load), by surface.
+SHARED_MATERIAL = {name: {"asset": "materials/%s.json" % file} for name, file in (
+    ("asphalt", "Asphalt"), ("concrete", "Concrete"), ("dirt", "Dirt"), ("detail", "GroundDetail"))}
 ROAD_TOP = 0.02  # the top of the road slabs above the terrain's flat ground
 SLAB = 0.5  # road slab thickness
 
@@ -174,8 +176,7 @@ def road_slabs(course, prefix, width, color, ground="asphalt", lines=True, line_
             name = "%s_%03d" % (prefix, count)
             count += 1
             slabs.append(box(name, (cx, ROAD_TOP - SLAB / 2, cz), (width, SLAB, chord + extra), color,
-                             heading=heading, ground=ground,
-                             mat=material(prefix, color)))
+                             heading=heading, ground=ground, mat=SHARED_MATERIAL["asphalt"]))
             if lines and kind == "S":
                 for side, lat in (("L", -half + 0.5), ("R", half - 0.5)):
                     r = right_of(heading)
@@ -337,7 +338,7 @@ def terrain(course, origin, size, res, layers, colors, grounds, height_of, paint
         {"type": "Terrain", "Size": [sx, height_scale, sz], "HeightmapResolution": res, "Heights": heights,
          "AlphamapResolution": ares, "LayerNames": layers, "Alphamaps": alpha},
         {"type": "TerrainCollider"},
-        {"type": "TerrainRenderer", "LayerColors": [r3(c) for c in colors]},
+        {"type": "TerrainRenderer", "LayerColors": [r3(c) for c in colors], "Materials": [SHARED_MATERIAL["detail"]]},
         {"type": "TerrainGroundEntity", "DefaultConfig": {"asset": "data/grounds/%s.json" % grounds[0]},
          "GroundConfigs": configs}]}
 
@@ -519,7 +520,7 @@ def level_3(level1):
                                                                                 "component": "AIPath"},
                                            "AIConfigAsset": {"asset": "data/ai/%s.json" % cfg}}, col))
 
-    ter = terrain(c, (-260.0, -240.0), (560.0, 900.0), 113,
+    ter = terrain(c, (-260.0, -240.0), (560.0, 900.0), 57,
                   ["Grass", "Dirt", "Sand"], [(0.33, 0.56, 0.25), (0.5, 0.4, 0.28), (0.8, 0.72, 0.5)],
                   ["grass", "dirt", "sand"],
                   lambda x, z, d: smoothstep(60, 200, d) * (14 + 8 * hills(x, z, 1.0)),
@@ -642,7 +643,7 @@ def level_4(level1):
     # The lay-by where the rival stops, a gravel pull-out on the right of the road.
     lx, lz, lh = c.at(c.marks["layby"], width / 2 + 4.0)
     objects.append(box("LayBy", (lx, ROAD_TOP - SLAB / 2 - 0.005, lz), (8.0, SLAB, 40.0), (0.5, 0.43, 0.33),
-                       heading=lh, ground="dirt", mat=material("Gravel", (0.5, 0.43, 0.33), 0.95)))
+                       heading=lh, ground="dirt", mat=SHARED_MATERIAL["dirt"]))
     # Boulders fallen on the verges, and a closed side road with its road block.
     boulders = []
     for k, i in enumerate(range(20, len(c.points) - 30, 37)):
@@ -655,7 +656,7 @@ def level_4(level1):
     f = fwd(sh)
     spur = (sx - r[0] * 14 + f[0] * 6, sz - r[1] * 14 + f[1] * 6)
     objects.append(box("SideRoad", (spur[0], ROAD_TOP - SLAB / 2 - 0.004, spur[1]), (18.0, SLAB, 8.0),
-                       (0.5, 0.43, 0.33), heading=sh, ground="dirt", mat=material("Gravel", (0.5, 0.43, 0.33), 0.95)))
+                       (0.5, 0.43, 0.33), heading=sh, ground="dirt", mat=SHARED_MATERIAL["dirt"]))
     objects.append(road_block("RoadBlock", spur[0] - r[0] * 7, spur[1] - r[1] * 7, sh + 90))
     trees = []
     for k in range(60):
@@ -680,7 +681,7 @@ def level_4(level1):
                    (0.85, 0.2, 0.55))
 
     def height(x, z, d):
-        return smoothstep(13, 50, d) * (34 + 16 * hills(x, z, 2.0)) + smoothstep(60, 200, d) * 50
+        return smoothstep(17, 52, d) * (34 + 16 * hills(x, z, 2.0)) + smoothstep(60, 200, d) * 50
 
     def paint_at(x, z, d):
         h = height(x, z, d)
@@ -692,7 +693,7 @@ def level_4(level1):
             return [0, 1, 0, 0]
         return [1, 0, 0, 0]
 
-    ter = terrain(c, (-220.0, -120.0), (560.0, 760.0), 121,
+    ter = terrain(c, (-220.0, -120.0), (560.0, 760.0), 81,
                   ["Grass", "Gravel", "Rock", "Snow"],
                   [(0.3, 0.48, 0.24), (0.52, 0.45, 0.35), (0.46, 0.44, 0.43), (0.93, 0.95, 0.98)],
                   ["grass", "dirt", "dirt", "sand"], height, paint_at, 120.0)
@@ -759,7 +760,7 @@ def level_5(level1):
          "Materials": [material("Beacon", (0.2, 0.35, 1.0), 0.3, Emission=[0.2, 0.4, 1.6])]}]}]
 
     def height(x, z, d):
-        return smoothstep(18, 55, d) * (22 + 12 * hills(x, z, 3.0)) + smoothstep(70, 160, d) * 25
+        return smoothstep(26, 60, d) * (22 + 12 * hills(x, z, 3.0)) + smoothstep(70, 160, d) * 25
 
     def paint_at(x, z, d):
         if d < 8.0:
@@ -768,7 +769,7 @@ def level_5(level1):
             return [0, 0, 1]
         return [1, 0, 0]
 
-    ter = terrain(c, (-200.0, -80.0), (520.0, 860.0), 113, ["Sand", "Dirt", "Rock"],
+    ter = terrain(c, (-200.0, -80.0), (520.0, 860.0), 65, ["Sand", "Dirt", "Rock"],
                   [(0.86, 0.7, 0.47), (0.62, 0.48, 0.34), (0.66, 0.42, 0.3)], ["sand", "dirt", "dirt"],
                   height, paint_at, 80.0)
     sky = {"render": {"AmbientColor": [0.46, 0.42, 0.38], "Fog": True, "FogMode": "Linear",
@@ -791,7 +792,9 @@ def building(name, x, z, w, d, h, color, heading=0.0):
     parts = [{"name": "Walls", "position": [0, rnd(h / 2), 0], "components": [
         {"type": "BoxCollider", "Size": r3((w, h, d))},
         {"type": "MeshFilter", "Mesh": {"Primitive": "Box", "Size": r3((w, h, d))}},
-        {"type": "MeshRenderer", "CastShadows": True, "Materials": [material("Walls", color, 0.85)]}]},
+        {"type": "MeshRenderer", "CastShadows": True,
+         "Materials": [material("Walls", color, 0.85, Texture={"asset": "surface:concrete"}, Mapping="Object",
+                                TextureScale=[0.25, 0.25])]}]},
         {"name": "Roof", "position": [0, rnd(h + 0.15), 0], "components": [
             {"type": "MeshFilter", "Mesh": {"Primitive": "Box", "Size": r3((w + 0.4, 0.3, d + 0.4))}},
             {"type": "MeshRenderer", "Materials": [material("Roof", [c * 0.55 for c in color], 0.9)]}]}]
@@ -816,8 +819,7 @@ def traffic_car(name, x, z, heading, color, model="Pickup"):
     return {"name": name, "position": [rnd(x), 0.0, rnd(z)], "rotation": [0, rnd(heading), 0], "components": [
         {"type": "Rigidbody", "Mass": 1500, "IsKinematic": True},
         {"type": "BoxCollider", "Center": [0, 0.85, 0], "Size": [1.9, 1.3, 4.6]},
-        {"type": "Move_Car"}] if MOVERS else [{"type": "Rigidbody", "Mass": 1500, "IsKinematic": True},
-                                               {"type": "BoxCollider", "Center": [0, 0.85, 0], "Size": [1.9, 1.3, 4.6]}],
+        {"type": "Move_Car"}],
         "children": [{"name": "Body", "components": [
             {"type": "MeshFilter", "Mesh": {"asset": "models/cars/%s/Shell.obj" % model}},
             {"type": "MeshRenderer", "Materials": [material("Paint", color, 0.45, Metallic=0.2),
@@ -837,7 +839,7 @@ def shuttle_barrier(name, a, b, speed, heading=0.0, length=5.0):
         {"type": "Rigidbody", "Mass": 800, "IsKinematic": True, "UseGravity": False},
         {"type": "BoxCollider", "Size": [length, 0.5, 0.4]},
         {"type": "MoveRB", "StartPosition": [rnd(a[0]), 0.75, rnd(a[1])], "EndPosition": [rnd(b[0]), 0.75, rnd(b[1])],
-         "Speed": speed, "UseRBMovePosition": True}][:3 if MOVERS else 2],
+         "Speed": speed, "UseRBMovePosition": True}],
         "children": stripes}
 
 
@@ -896,19 +898,20 @@ def level_2(level1):
         for side in (-1, 1):
             walks.append(box("Walk_%d_%d" % (k, side), (x + side * (width / 2 + 1.5), 0.06, (z0 + z1) / 2),
                              (3.0, 0.12, z1 - z0), (0.62, 0.62, 0.6), collider=False,
-                             mat=material("Walk", (0.62, 0.62, 0.6), 0.9)))
+                             mat=SHARED_MATERIAL["concrete"]))
     trees = [tree("Tree_%02d" % k, x, z, 1.0) for k, (x, z) in enumerate(
         [(-20, 0), (-30, 20), (-24, 40), (20, 10), (28, 30), (-50, 100), (60, 100), (170, 260), (80, 260)])]
 
     # Traffic: oncoming cars in the far lane of each street the player takes, and cars crossing
-    # the junctions ahead of the player.
+    # the junctions ahead of the player; timed so that the way is clear for a car driven at
+    # the route's pace (the second car on Second Avenue passes the left turn after it).
     colors = [(0.85, 0.1, 0.1), (0.1, 0.35, 0.8), (0.95, 0.8, 0.15), (0.92, 0.92, 0.9), (0.15, 0.5, 0.25),
               (0.3, 0.3, 0.33)]
     models = ["Pickup", "RallyHatch", "GTCoupe", "SportsCar"]
     traffic = []
     spots = [(-3.0, 260.0, 180.0), (-3.0, 360.0, 180.0), (-3.0, 470.0, 180.0),  # Main Street, southbound
-             (200.0, 143.0, 270.0), (300.0, 143.0, 270.0),  # Second Avenue, westbound
-             (-33.0, 57.0, 90.0), (-70.0, 223.0, 90.0),  # crossing Main Street
+             (200.0, 143.0, 270.0), (420.0, 143.0, 270.0),  # Second Avenue, westbound
+             (-33.0, 57.0, 90.0), (-70.0, 217.0, 90.0),  # crossing Main Street
              (300.0, 223.0, 270.0), (700.0, 223.0, 270.0)]  # crossing East Street
     for k, (x, z, h) in enumerate(spots):
         traffic.append(traffic_car("Traffic_%02d" % k, x, z, h, colors[k % len(colors)], models[k % len(models)]))

@@ -699,6 +699,45 @@ struct GLRenderDevice::Impl {
     Ranges.clear();
   }
 
+  void DrawDebugLines(GLRenderDevice& self) {
+    const FrameSettings& s = self.Settings();
+    Stream.clear();
+    Stream.reserve(self.frame_.Lines.size() * 2);
+    for (const DebugLine& line : self.frame_.Lines) {
+      Stream.push_back({line.From, Vec2(0.0f), line.LineColor});
+      Stream.push_back({line.To, Vec2(0.0f), line.LineColor});
+    }
+    UploadStream();
+    const Shader& unlit = *Unlit;
+    unlit.Use();
+    ApplyGlobals(unlit, self.Globals());
+    ApplyBend(unlit, s.Camera);  // bent like the world they describe
+    SetMat4(unlit.Location("uViewProjection"), self.ViewProjection());
+    SetVec3(unlit.Location("uCameraPosition"), s.Camera.Position);
+    SetInt(unlit.Location("uBend"), 1);
+    SetInt(unlit.Location("uFogMode"), 0);
+    SetInt(unlit.Location("uMainTex"), 0);
+    SetInt(unlit.Location("uAdditive"), 0);
+    BindTexture(nullptr, self.stats_);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(Stream.size()));
+    ++self.stats_.DrawCalls;
+    Stream.clear();
+  }
+
+  // Copies the finished frame to the window.
+  void Present() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, ResolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    int windowWidth = Target->DrawableWidth(), windowHeight = Target->DrawableHeight();
+    glBlitFramebuffer(0, 0, FbWidth, FbHeight, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
   void Render(GLRenderDevice& self) {
     FlushDeletions();
     const FrameSettings& s = self.Settings();
@@ -776,6 +815,9 @@ struct GLRenderDevice::Impl {
       DrawStream(self, false);
     }
 
+    // Debug lines: over the world whatever is in front of them, under the interface.
+    if (!self.frame_.Lines.empty()) DrawDebugLines(self);
+
     // UI: screen pixels, y down, in submission order over everything.
     BuildUiStream(self);
     if (!Stream.empty()) {
@@ -803,11 +845,7 @@ struct GLRenderDevice::Impl {
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ResolveFbo);
       glBlitFramebuffer(0, 0, FbWidth, FbHeight, 0, 0, FbWidth, FbHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, ResolveFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    int windowWidth = Target->DrawableWidth(), windowHeight = Target->DrawableHeight();
-    glBlitFramebuffer(0, 0, FbWidth, FbHeight, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Present();
     HasFrame = true;
   }
 };
@@ -868,6 +906,16 @@ int GLRenderDevice::Samples() const { return impl_->FbSamples; }
 void GLRenderDevice::Finish() { glFinish(); }
 
 void GLRenderDevice::RenderFrame() { impl_->Render(*this); }
+
+void GLRenderDevice::DrawOverFrame(const std::function<void(int width, int height)>& draw) {
+  Impl& impl = *impl_;
+  if (!impl.HasFrame || !draw) return;
+  impl.Target->MakeCurrent();
+  glBindFramebuffer(GL_FRAMEBUFFER, impl.ResolveFbo);
+  glViewport(0, 0, impl.FbWidth, impl.FbHeight);
+  draw(impl.FbWidth, impl.FbHeight);
+  impl.Present();
+}
 
 bool GLRenderDevice::ReadPixels(Image& out) {
   Impl& impl = *impl_;

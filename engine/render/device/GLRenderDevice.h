@@ -25,6 +25,7 @@ class GLRenderDevice : public RenderDevice {
   int Width() const override;
   int Height() const override;
   bool ReadPixels(Image& out) override;
+  void DrawOverFrame(const std::function<void(int width, int height)>& draw) override;
 
   // Waits until the GL has finished every command given so far (timing, benchmarks).
   void Finish();

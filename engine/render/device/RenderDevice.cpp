@@ -59,6 +59,7 @@ void RenderDevice::FrameData::Clear() {
   Particles.clear();
   Ribbons.clear();
   UI.clear();
+  Lines.clear();
 }
 
 void RenderDevice::FitShadow() {
@@ -215,6 +216,12 @@ void RenderDevice::SubmitUI(std::span<const UIQuad> quads) {
   if (!inFrame_) return;
   if (DrawsQueuedItems()) frame_.UI.insert(frame_.UI.end(), quads.begin(), quads.end());
   stats_.UIQuads += static_cast<int>(quads.size());
+}
+
+void RenderDevice::SubmitDebugLines(std::span<const DebugLine> lines) {
+  if (!inFrame_) return;
+  if (DrawsQueuedItems()) frame_.Lines.insert(frame_.Lines.end(), lines.begin(), lines.end());
+  stats_.DebugLines += static_cast<int>(lines.size());
 }
 
 void RenderDevice::SelectLights() {

@@ -6,10 +6,12 @@
 //
 // Several cameras may draw in one displayed frame: each is its own Begin/EndFrame, the later
 // ones clearing only depth or nothing.
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "engine/core/DebugLines.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Image.h"
@@ -39,6 +41,7 @@ class RenderDevice {
     int ParticlesDropped = 0;  // over the quality level's budget
     int RibbonPoints = 0;
     int UIQuads = 0;
+    int DebugLines = 0;     // debug lines handed in
     int DrawCalls = 0;      // GL draw calls (0 on the null device)
     int64_t Triangles = 0;  // triangles of the visible items
     int MeshUploads = 0;    // meshes sent to the GPU because they were new or changed
@@ -71,6 +74,8 @@ class RenderDevice {
   int SubmitParticles(const ParticleBatch& batch);
   void SubmitRibbon(const Ribbon& ribbon);
   void SubmitUI(std::span<const UIQuad> quads);
+  // World-space debug lines, drawn over the world (no depth test) and under the interface.
+  void SubmitDebugLines(std::span<const DebugLine> lines);
   void EndFrame();
   bool InFrame() const { return inFrame_; }
   // Whether the frame's items are queued for drawing. A device that draws nothing (the null
@@ -97,6 +102,11 @@ class RenderDevice {
   virtual bool ReadPixels(Image& out) = 0;
   // Writes the last finished frame as PNG; errors are logged with the path.
   bool Screenshot(const std::string& path);
+
+  // Draws over the finished frame, after the interface: `draw` gets the frame's size in pixels
+  // with the frame's pixels as the GL target, and the result is what the window shows and
+  // ReadPixels reads (the debug tools' windows). A device without pixels does nothing.
+  virtual void DrawOverFrame(const std::function<void(int width, int height)>& draw) { (void)draw; }
 
   // Global shader floats every draw reads.
   ShaderGlobals& Globals() { return globals_; }
@@ -143,6 +153,7 @@ class RenderDevice {
     std::vector<QueuedParticles> Particles;
     std::vector<QueuedRibbon> Ribbons;
     std::vector<UIQuad> UI;
+    std::vector<DebugLine> Lines;
     void Clear();
   };
 

@@ -136,6 +136,53 @@ TEST(MeshTest, SharedCornersGetTheAverageOfTheirFaces) {
   for (size_t i = 0; i < 8; ++i) ExpectNear(cube.Normals()[i], glm::normalize(corners[i]), 1e-5f);
 }
 
+// Normals asked for are worked out when next read, from the geometry as it is then: a dent
+// made after the request is in them, a copy taken in between works them out for itself, and
+// normals set or edited after the request take its place.
+TEST(MeshTest, RecalculatedNormalsFollowTheGeometryAsItIsWhenRead) {
+  const Mesh flat = Mesh::Plane(Vec2(2.0f), 2, 2);  // 3 x 3 shared vertices, all normals up
+  auto centreRaised = [](Mesh& m) { m.EditVertices()[4].y = 0.5f; };
+  struct Case {
+    const char* Then;
+    std::function<void(Mesh&)> Change;
+    bool Tilted;  // the edge vertex beside the centre leans away from it
+    Vec3 First;   // else the normal of vertex 0
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](Mesh&) {}, false, Vec3(0, 1, 0)},
+      {"the centre raised in place", centreRaised, true, Vec3(0, 1, 0)},
+      {"the vertices replaced",
+       [](Mesh& m) {
+         auto v = m.Vertices();
+         v[4].y = 0.5f;
+         m.SetVertices(v);
+       },
+       true, Vec3(0, 1, 0)},
+      {"normals set", [](Mesh& m) { m.SetNormals(std::vector<Vec3>(m.VertexCount(), Vec3(0, 0, 1))); }, false,
+       Vec3(0, 0, 1)},
+      {"a normal edited", [](Mesh& m) { m.EditNormals()[0] = Vec3(1, 0, 0); }, false, Vec3(1, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    Mesh mesh = flat;
+    mesh.SetNormals(std::vector<Vec3>(mesh.VertexCount(), Vec3(1.0f, 0.0f, 0.0f)));
+    const uint64_t before = mesh.Revision();
+    mesh.RecalculateNormals();
+    EXPECT_NE(mesh.Revision(), before) << c.Then << ": new normals are uploaded";
+    Mesh copy = mesh;
+    c.Change(mesh);
+    ASSERT_EQ(mesh.Normals().size(), flat.VertexCount()) << c.Then;
+    if (c.Tilted) {
+      EXPECT_LT(mesh.Normals()[1].y, 0.99f) << c.Then;
+      EXPECT_GT(mesh.Normals()[1].y, 0.5f) << c.Then;
+    } else {
+      ExpectNear(mesh.Normals()[0], c.First);
+      EXPECT_NEAR(mesh.Normals()[1].y, c.First == Vec3(0, 0, 1) ? 0.0f : 1.0f, 1e-5f) << c.Then;
+    }
+    // The copy holds the geometry of the request and works its normals out on its own.
+    for (size_t i = 0; i < flat.VertexCount(); ++i) ExpectNear(copy.Normals()[i], Vec3(0, 1, 0));
+  }
+}
+
 TEST(MeshTest, BoundsFollowVertexEditsWhenRecalculated) {
   Mesh mesh = Mesh::Box();
   uint64_t before = mesh.Revision();

@@ -2,6 +2,10 @@
 // re-parenting with and without keeping the world pose, and the change counter physics reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "engine/core/VecMath.h"
 #include "engine/scene/Transform.h"
 #include "tests/engine/scene/SceneTestSupport.h"
@@ -101,4 +105,104 @@ TEST_F(Transforms, ChangeCountFollowsEveryChangeOfTheWorldPose) {
   EXPECT_EQ(parent->ChangeCount(), parentNow);  // a child's move leaves the parent alone
   (void)child->Position();                      // reading changes nothing
   EXPECT_EQ(child->ChangeCount(), childNow + 1);
+}
+
+// A moving parent marks only what was read below it since its last move. Whatever mix of moves,
+// reads and re-parenting, every world value must still come out as the product of the local
+// poses down the chain, and the change count of every transform whose world pose moved must
+// take a value it never had (physics would otherwise miss the move), the others keep theirs.
+TEST(TransformMarking, WorldValuesAndChangeCountsHoldThroughMovesReadsAndReparenting) {
+  sk::Engine engine;
+  // root -> arm -> hand -> finger, and a second branch root2 -> side.
+  auto make = [](const char* name, sk::Transform* parent) {
+    return &sk::GameObject::Create(name, parent)->GetTransform();
+  };
+  sk::Transform* root = make("Root", nullptr);
+  sk::Transform* arm = make("Arm", root);
+  sk::Transform* hand = make("Hand", arm);
+  sk::Transform* finger = make("Finger", hand);
+  sk::Transform* root2 = make("Root2", nullptr);
+  sk::Transform* side = make("Side", root2);
+  const std::vector<sk::Transform*> all = {root, arm, hand, finger, root2, side};
+  for (size_t i = 0; i < all.size(); ++i) {
+    all[i]->SetLocalPosition(sk::Vec3(1.0f + i, 0.5f * i, -1.0f));
+    all[i]->SetLocalRotation(sk::VecMath::Euler(5.0f * i, 10.0f * i, 0.0f));
+  }
+  auto reference = [](const sk::Transform* t) {
+    sk::Mat4 m(1.0f);
+    for (; t; t = t->Parent()) m = sk::VecMath::TRS(t->LocalPosition(), t->LocalRotation(), t->LocalScale()) * m;
+    return m;
+  };
+  std::vector<std::vector<uint64_t>> seen(all.size());
+  for (size_t i = 0; i < all.size(); ++i) seen[i].push_back(all[i]->ChangeCount());
+
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+    std::vector<sk::Transform*> Moved;
+  };
+  const std::vector<Step> steps = {
+      {"the root moves, nothing read below",
+       [&] {
+         root->SetPosition({3, 0, 0});
+       },
+       {root, arm, hand, finger}},
+      {"it moves again, still unread",
+       [&] { root->SetRotation(sk::VecMath::Euler(0, 30, 0)); },
+       {root, arm, hand, finger}},
+      {"the finger is read", [&] { (void)finger->Position(); }, {}},
+      {"the root moves after the read",
+       [&] {
+         root->Translate({0, 1, 0}, true);
+       },
+       {root, arm, hand, finger}},
+      {"only the rotation of the hand is read", [&] { (void)hand->Rotation(); }, {}},
+      {"the arm turns", [&] { arm->SetLocalRotation(sk::VecMath::Euler(0, 0, 45)); }, {arm, hand, finger}},
+      {"the inverse of the finger is read",
+       [&] {
+         (void)finger->InverseTransformPoint({1, 1, 1});
+       },
+       {}},
+      {"the root scales",
+       [&] {
+         root->SetLocalScale({2, 2, 2});
+       },
+       {root, arm, hand, finger}},
+      {"the hand moves to a branch of fewer changes", [&] { hand->SetParent(side, false); }, {hand, finger}},
+      {"that branch moves",
+       [&] {
+         root2->SetPosition({-5, 0, 2});
+       },
+       {root2, side, hand, finger}},
+      {"the hand comes back, keeping its world pose", [&] { hand->SetParent(arm, true); }, {hand, finger}},
+      {"the finger moves on its own",
+       [&] {
+         finger->SetLocalPosition({0, 0, 2});
+       },
+       {finger}},
+      {"the root moves once more",
+       [&] {
+         root->SetPositionAndRotation({1, 1, 1}, sk::VecMath::Identity);
+       },
+       {root, arm, hand, finger}},
+  };
+  for (const Step& step : steps) {
+    step.Do();
+    for (size_t i = 0; i < all.size(); ++i) {
+      const sk::Transform* t = all[i];
+      const sk::Mat4 expected = reference(t);
+      EXPECT_TRUE(Near(t->Position(), sk::Vec3(expected[3]))) << step.What << ": " << t->GetGameObject().Name;
+      EXPECT_TRUE(Near(t->Forward(), glm::normalize(sk::Vec3(expected[2])))) << step.What;
+      EXPECT_TRUE(Near(t->InverseTransformPoint(sk::Vec3(expected * sk::Vec4(1, 2, 3, 1))), {1, 2, 3})) << step.What;
+      const uint64_t count = t->ChangeCount();
+      const bool moved = std::find(step.Moved.begin(), step.Moved.end(), t) != step.Moved.end();
+      if (moved) {
+        EXPECT_EQ(std::find(seen[i].begin(), seen[i].end(), count), seen[i].end())
+            << step.What << ": " << t->GetGameObject().Name << " repeats a change count";
+        seen[i].push_back(count);
+      } else {
+        EXPECT_EQ(count, seen[i].back()) << step.What << ": " << t->GetGameObject().Name << " did not move";
+      }
+    }
+  }
 }

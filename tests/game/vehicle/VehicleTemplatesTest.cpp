@@ -109,10 +109,10 @@ TEST_P(VehicleTemplatesTest, SettlesOnAllItsWheelsWithItsPartsWired) {
 
 INSTANTIATE_TEST_SUITE_P(
     Templates, VehicleTemplatesTest,
-    ::testing::Values(TemplateCase{"templates/cars/SportsCar.json", 4, 6, 2, true, false, {2, 2, 2, 2, 1}},
+    ::testing::Values(TemplateCase{"templates/cars/SportsCar.json", 4, 6, 2, true, true, {2, 2, 2, 2, 1}},
                       TemplateCase{"templates/cars/Pickup.json", 4, 5, 4, false, true, {2, 2, 2, 2, 1}},
-                      TemplateCase{"templates/cars/RallyHatch.json", 4, 6, 4, true, false, {2, 2, 2, 2, 1}},
-                      TemplateCase{"templates/cars/GTCoupe.json", 4, 6, 2, true, false, {2, 2, 2, 2, 1}},
+                      TemplateCase{"templates/cars/RallyHatch.json", 4, 6, 4, true, true, {2, 2, 2, 2, 1}},
+                      TemplateCase{"templates/cars/GTCoupe.json", 4, 6, 2, true, true, {2, 2, 2, 2, 1}},
                       TemplateCase{"templates/Trailer.json", 2, 0, 0, false, false, {0, 2, 1, 1, 1}}),
     [](const ::testing::TestParamInfo<TemplateCase>& info) {
       const std::string path = info.param.Path;
