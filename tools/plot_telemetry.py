@@ -1,8 +1,8 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Draws a telemetry file of the game (skidline --telemetry drive.csv) as one page of plots.
 
-    python3 tools/plot_telemetry.py drive.csv            # writes drive.png beside it
-    python3 tools/plot_telemetry.py drive.csv -o page.png --title "Level 3, rally hatch"
+    tools/plot_telemetry.py drive.csv            # writes drive.png beside it
+    tools/plot_telemetry.py drive.csv -o page.png --title "Level 3, rally hatch"
 
 The page has, against game time: speed and engine speed; gear; the pedals, hand brake and boost;
 steering and drift angle; each wheel's forward and sideways slip; each wheel's load; each
@@ -13,7 +13,15 @@ import csv
 import os
 import sys
 
-import matplotlib
+try:
+    import matplotlib
+except ModuleNotFoundError:
+    # The set-up installs the system's plotting library; another Python found first on the
+    # path (a per-user one) does not see it, so the system's interpreter draws instead.
+    system_python = "/usr/bin/python3"
+    if os.path.realpath(sys.executable) != os.path.realpath(system_python) and os.path.exists(system_python):
+        os.execv(system_python, [system_python, os.path.abspath(__file__)] + sys.argv[1:])
+    raise SystemExit("matplotlib is missing: run tools/setup.sh")
 
 matplotlib.use("Agg")  # no display needed
 import matplotlib.patches  # noqa: E402

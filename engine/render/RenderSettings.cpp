@@ -18,6 +18,10 @@ void RenderSettings::Reflect(Reflector<RenderSettings>& r) {
   r.Field("SkyHorizonColor", &RenderSettings::SkyHorizonColor);
   r.Field("SkyGroundColor", &RenderSettings::SkyGroundColor);
   r.Field("DrawSun", &RenderSettings::DrawSun);
+  r.Field("SunSize", &RenderSettings::SunSize, sk::Range(0.05, 20));
+  r.Field("SunGlow", &RenderSettings::SunGlow, sk::Range(0, 1));
+  r.Field("HorizonHaze", &RenderSettings::HorizonHaze, sk::Range(0, 1));
+  r.Field("HazeColor", &RenderSettings::HazeColor);
   r.Field("ShadowDistance", &RenderSettings::ShadowDistance, sk::Range(0, 1e5));
   r.Field("ShadowStrength", &RenderSettings::ShadowStrength, sk::Range(0, 1));
 }
@@ -41,6 +45,10 @@ void RenderSettings::ApplyTo(FrameSettings& settings) const {
   settings.SkyHorizonColor = SkyHorizonColor;
   settings.SkyGroundColor = SkyGroundColor;
   settings.DrawSun = settings.DrawSun && DrawSun;
+  settings.SunSize = SunSize;
+  settings.SunGlow = SunGlow;
+  settings.HorizonHaze = HorizonHaze;
+  settings.HazeColor = HazeColor;
   settings.Shadows.Distance = ShadowDistance;
   settings.Shadows.Strength = ShadowStrength;
 }

@@ -166,14 +166,14 @@ Color AsphaltAt(float u, float v, float across, float along) {
 
 void Stones(Canvas& c, int n, uint32_t seed) {
   c.Speckle(n, 0.9f, seed, [](float pick, Color under) {
-    return pick < 0.55f ? Color(0.42f, 0.42f, 0.43f, 1.0f) : under * 0.55f;  // light aggregate, dark pores
+    return pick < 0.5f ? Color(0.33f, 0.33f, 0.34f, 1.0f) : under * 0.6f;  // light aggregate, dark pores
   });
 }
 
 Texture Asphalt() {
   Canvas c(256, 256);
   c.Fill([](float u, float v) { return AsphaltAt(u, v, 256.0f, 256.0f); });
-  Stones(c, 2400, 43u);
+  Stones(c, 1800, 43u);
   return c.ToTexture("asphalt");
 }
 

@@ -18,12 +18,14 @@ enum class ClearMode {
 enum class FogMode { None, Linear, Exponential, ExponentialSquared };
 
 struct ShadowSettings {
-  bool Enabled = true;       // still off when the quality level has no shadows
-  float Distance = 0.0f;     // metres; 0: the quality level's distance
-  int Resolution = 0;        // texels; 0: the quality level's resolution
-  float Strength = 1.0f;     // 0: shadows invisible, 1: only ambient light in the shadow
-  float DepthBias = 0.002f;  // in light-space depth units
-  float NormalBias = 1.5f;   // in shadow-map texels, along the surface normal
+  bool Enabled = true;    // still off when the quality level has no shadows
+  float Distance = 0.0f;  // metres; 0: the quality level's distance
+  int Resolution = 0;     // texels; 0: the quality level's resolution
+  float Strength = 1.0f;  // 0: shadows invisible, 1: only ambient light in the shadow
+  // Both in shadow-map texels, so they scale with the map's coverage: a depth offset toward the
+  // sun, and an offset of the receiving point along its normal.
+  float DepthBias = 0.5f;
+  float NormalBias = 0.75f;
 };
 
 struct FrameSettings {
@@ -38,7 +40,12 @@ struct FrameSettings {
   Color SkyTopColor{0.25f, 0.45f, 0.80f, 1.0f};
   Color SkyHorizonColor{0.75f, 0.82f, 0.90f, 1.0f};
   Color SkyGroundColor{0.35f, 0.33f, 0.30f, 1.0f};
-  bool DrawSun = true;  // a disc in the sky in the sun's direction
+  bool DrawSun = true;   // a disc in the sky in the sun's direction
+  float SunSize = 1.0f;  // the disc's angular radius, degrees
+  float SunGlow = 0.4f;  // 0 a bare disc .. 1 a bright halo and a glow in the haze around it
+  // A band of haze along the horizon, thickest at it: 0 none .. 1 the horizon hidden in it.
+  float HorizonHaze = 0.35f;
+  Color HazeColor{0.86f, 0.88f, 0.9f, 1.0f};
 
   FogMode Fog = FogMode::None;
   Color FogColor{0.75f, 0.82f, 0.90f, 1.0f};

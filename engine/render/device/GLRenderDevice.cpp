@@ -410,7 +410,7 @@ struct GLRenderDevice::Impl {
     // the receiver's normal offset keep surfaces from shadowing themselves.
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
+    glPolygonOffset(1.1f, 2.0f);
     Depth->Use();
     SetMat4(Depth->Location("uLightViewProjection"), self.ShadowMatrix());
     GLint model = Depth->Location("uModel");
@@ -438,6 +438,10 @@ struct GLRenderDevice::Impl {
     SetVec3(Sky->Location("uSunToward"), sunToward);
     SetVec3(Sky->Location("uSunColor"), sunColor);
     SetInt(Sky->Location("uDrawSun"), s.DrawSun ? 1 : 0);
+    SetFloat(Sky->Location("uSunCos"), std::cos(glm::radians(std::clamp(s.SunSize, 0.05f, 20.0f))));
+    SetFloat(Sky->Location("uSunGlow"), std::clamp(s.SunGlow, 0.0f, 1.0f));
+    SetFloat(Sky->Location("uHaze"), std::clamp(s.HorizonHaze, 0.0f, 1.0f));
+    SetVec3(Sky->Location("uHazeColor"), Vec3(s.HazeColor));
     glBindVertexArray(EmptyVertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++self.stats_.DrawCalls;
@@ -461,9 +465,13 @@ struct GLRenderDevice::Impl {
     SetInt(lit.Location("uShadowsOn"), shadows ? 1 : 0);
     if (shadows) {
       float texelWorld = 2.0f * self.shadowRadius_ / static_cast<float>(ShadowSize);
-      SetMat4(lit.Location("uShadowMatrix"), self.ShadowMatrix());
+      // The map's depth per metre toward the sun: the light's projection is orthographic, so
+      // half the length of its depth row (depth runs 0..1 over its -1..1).
+      const Mat4& shadowMatrix = self.ShadowMatrix();
+      const float depthPerMetre = 0.5f * glm::length(Vec3(shadowMatrix[0][2], shadowMatrix[1][2], shadowMatrix[2][2]));
+      SetMat4(lit.Location("uShadowMatrix"), shadowMatrix);
       SetFloat(lit.Location("uShadowStrength"), std::clamp(s.Shadows.Strength, 0.0f, 1.0f));
-      SetFloat(lit.Location("uShadowBias"), s.Shadows.DepthBias);
+      SetFloat(lit.Location("uShadowBias"), s.Shadows.DepthBias * texelWorld * depthPerMetre);
       SetFloat(lit.Location("uShadowNormalOffset"), s.Shadows.NormalBias * texelWorld);
       SetFloat(lit.Location("uShadowDistance"), self.shadowDistance_);
       SetFloat(lit.Location("uShadowTexel"), 1.0f / static_cast<float>(ShadowSize));

@@ -68,7 +68,12 @@ void RenderDevice::FitShadow() {
   shadowsActive_ = shadows.Enabled && quality.Shadows && settings_.SunIntensity > 0.0f;
   shadowResolution_ = std::clamp(shadows.Resolution > 0 ? shadows.Resolution : quality.ShadowResolution, 64, 8192);
   const CameraView& camera = settings_.Camera;
-  shadowDistance_ = std::min(shadows.Distance > 0.0f ? shadows.Distance : quality.ShadowDistance, camera.FarClip);
+  // A scene may ask for shadows nearer than its quality level draws them, never farther: the
+  // level's map is spread over the level's distance, so a lower level keeps its texels as
+  // small instead of smearing the same map over the scene's whole range.
+  const float wanted =
+      shadows.Distance > 0.0f ? std::min(shadows.Distance, quality.ShadowDistance) : quality.ShadowDistance;
+  shadowDistance_ = std::min(wanted, camera.FarClip);
   if (!shadowsActive_) return;
 
   // Bounding sphere of the camera's view between the near plane and the shadow distance:

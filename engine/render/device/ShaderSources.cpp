@@ -113,8 +113,8 @@ uniform vec3 uAmbient;
 uniform int uShadowsOn;
 uniform mat4 uShadowMatrix;
 uniform float uShadowStrength;
-uniform float uShadowBias;
-uniform float uShadowNormalOffset;  // metres
+uniform float uShadowBias;         // map depth units
+uniform float uShadowNormalOffset;  // metres, scaled per surface by how far it turns from the sun
 uniform float uShadowDistance;
 uniform float uShadowTexel;         // 1 / resolution
 
@@ -125,13 +125,19 @@ uniform vec4 uLightColorSpot[MAX_LIGHTS];  // colour × intensity, 1 for spot li
 uniform vec4 uLightDirCos[MAX_LIGHTS];     // spot direction, cos(outer half angle)
 uniform float uLightCosInner[MAX_LIGHTS];  // cos(inner half angle)
 
-float SunShadow(vec3 normal, float cameraDistance) {
+float SunShadow(vec3 normal, float cameraDistance, float sunDot) {
   if (uShadowsOn == 0 || uReceiveShadows == 0 || cameraDistance > uShadowDistance) return 1.0;
-  vec4 clip = uShadowMatrix * vec4(vWorld + normal * uShadowNormalOffset, 1.0);
+  // The offset along the normal grows as the surface turns away from the sun: ground facing it
+  // keeps its contact shadow, a flank lit at a grazing angle does not shadow itself.
+  float offset = uShadowNormalOffset * (1.0 + 4.0 * (1.0 - sunDot));
+  vec4 clip = uShadowMatrix * vec4(vWorld + normal * offset, 1.0);
   vec3 p = clip.xyz / clip.w * 0.5 + 0.5;
   if (p.z >= 1.0) return 1.0;
-  // Four hardware-filtered taps (each compares 2x2 texels) cover a 3x3 texel footprint.
-  float z = p.z - uShadowBias;
+  // Four hardware-filtered taps (each compares 2x2 texels) cover a 3x3 texel footprint. The
+  // depth offset grows with the tangent of the sun's angle to the surface: across one texel a
+  // tilted surface's own depth changes by that much.
+  float slope = clamp(sqrt(max(1.0 - sunDot * sunDot, 0.0)) / max(sunDot, 0.05), 0.0, 3.0);
+  float z = p.z - uShadowBias * (2.0 + 2.0 * slope);
   float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, z)) +
               texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, z)) +
               texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, z)) +
@@ -159,7 +165,7 @@ void main() {
     color = uAmbient * (0.85 + 0.15 * n.y) * albedo.rgb;
     float sunDot = dot(n, uSunToward);
     if (sunDot > 0.0) {
-      float shadow = SunShadow(n, cameraDistance);
+      float shadow = SunShadow(n, cameraDistance, sunDot);
       vec3 h = normalize(uSunToward + v);
       float highlight = pow(max(dot(n, h), 0.0), shininess);
       color += (diffuseColor * sunDot + specColor * highlight) * uSunColor * shadow;
@@ -230,14 +236,27 @@ uniform vec3 uSkyGround;
 uniform vec3 uSunToward;
 uniform vec3 uSunColor;
 uniform int uDrawSun;
+uniform float uSunCos;  // cos of the disc's angular radius
+uniform float uSunGlow;
+uniform float uHaze;
+uniform vec3 uHazeColor;
 void main() {
   vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
   vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
   float up = dir.y;
   vec3 color = up >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(up, 0.6)) : mix(uSkyHorizon, uSkyGround, pow(-up, 0.4));
+  float s = max(dot(dir, uSunToward), 0.0);
+  // The haze: thickest at the horizon, thinning within some ten degrees above and below, lit
+  // toward the sun.
+  float haze = uHaze * exp(-abs(up) * 9.0);
+  vec3 hazeColor = uHazeColor + uSunColor * (pow(s, 6.0) * 0.35 * uSunGlow);
+  color = mix(color, hazeColor, clamp(haze, 0.0, 1.0));
   if (uDrawSun != 0) {
-    float s = max(dot(dir, uSunToward), 0.0);
-    color += uSunColor * (smoothstep(0.9995, 0.9998, s) + pow(s, 64.0) * 0.25);
+    // A disc with a soft rim, a tight halo and a wide glow; the haze dims a low sun.
+    float rim = (1.0 - uSunCos) * 0.25;
+    float disc = smoothstep(uSunCos - rim, uSunCos + rim, s);
+    float glow = pow(s, 900.0) * 0.8 + pow(s, 48.0) * 0.25;
+    color += uSunColor * (disc * 1.6 + glow * (0.3 + uSunGlow)) * (1.0 - 0.6 * clamp(haze, 0.0, 1.0));
   }
   FragColor = vec4(color, 1.0);
 }

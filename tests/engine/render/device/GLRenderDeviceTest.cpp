@@ -104,6 +104,60 @@ TEST_F(GLDeviceTest, LitBoxCastsItsShadowOnThePlane) {
   EXPECT_NEAR(Luma(unshaded), Luma(openColor), 0.05f);
 }
 
+// A car-sized box with 0.25 m of clearance over a wide plane, the sun 50 degrees up behind and
+// to the side of it, seen from a chase camera. Every ground point that the box hides from the
+// sun must be dark at every quality level that draws shadows: right under its bottom edge
+// (the contact a depth offset larger than the clearance loses) and all along the shadow's
+// length (a map spread too thin, or offsets that vary from texel to texel, leave lit streaks).
+TEST_F(GLDeviceTest, ACarSizedBoxCastsAnUnbrokenContactShadowAtEveryQualityLevel) {
+  OpenDevice(480, 270);
+  Mesh plane = Mesh::Plane(Vec2(120.0f), 8, 8);
+  Mesh body = Mesh::Box(Vec3(1.8f, 1.0f, 4.2f));
+  Material ground, paint;
+  ground.BaseColor = Color(0.6f, 0.6f, 0.6f, 1.0f);
+  paint.BaseColor = Color(0.8f, 0.1f, 0.1f, 1.0f);
+  const Mat4 bodyWorld = glm::translate(Mat4(1.0f), Vec3(0.0f, 0.75f, 0.0f));
+  const Vec3 sun = glm::normalize(Vec3(0.55f, -1.0f, -0.5f));  // toward +x and the camera
+  FrameSettings settings;
+  settings.Camera.Position = Vec3(0.0f, 2.2f, -7.5f);
+  settings.Camera.Rotation = test::LookAlong(Vec3(0.0f, 0.5f, 0.0f) - settings.Camera.Position);
+  settings.Camera.FieldOfView = 60.0f;
+  settings.Clear = ClearMode::SolidColor;
+  settings.SunDirection = sun;
+  settings.Shadows.Distance = 0.0f;  // each level's own
+  auto shadowOf = [&](Vec3 p) { return p + sun * (p.y / -sun.y); };
+  for (int level = 0; level < static_cast<int>(device->QualityLevels().size()); ++level) {
+    device->SetQuality(level);
+    if (!device->QualityLevels()[static_cast<size_t>(level)].Shadows) continue;
+    SCOPED_TRACE(device->QualityNames()[static_cast<size_t>(level)]);
+    device->BeginFrame(settings);
+    device->Submit(DrawItem{&plane, -1, &ground, nullptr, Mat4(1.0f), false, true, 0});
+    device->Submit(DrawItem{&body, -1, &paint, nullptr, bodyWorld, true, true, 0});
+    device->EndFrame();
+    Image image;
+    ASSERT_TRUE(device->ReadPixels(image));
+    auto luma = [&](Vec3 world) {
+      Vec2 p = ToPixel(settings, world, *device);
+      return Luma(image.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)));
+    };
+    const float open = luma(Vec3(-3.0f, 0.0f, -3.0f));
+    // Ground whose way to the sun runs through the box at least 0.25 m inside its outline (off
+    // the penumbra): behind it, where the way enters through the bottom 0.31 m above the ground
+    // (the contact), and beside it along its length.
+    std::vector<Vec3> through;
+    for (float x : {-0.6f, -0.3f, 0.0f, 0.3f, 0.6f})
+      for (float y : {0.5f, 0.9f}) through.emplace_back(x, y, -1.85f);
+    for (float z = -1.5f; z <= 1.51f; z += 0.5f)
+      for (float y : {0.6f, 0.9f}) through.emplace_back(0.6f, y, z);
+    int lit = 0, samples = 0;
+    for (const Vec3& p : through) {
+      ++samples;
+      if (luma(shadowOf(p)) > open * 0.7f) ++lit;
+    }
+    EXPECT_EQ(lit, 0) << lit << " of " << samples << " shaded ground points lit; open ground " << open;
+  }
+}
+
 // A flat road with a glowing marker far down it; the bend moves the marker on screen.
 struct CurvedRoad {
   Mesh Road = Mesh::Plane(Vec2(20.0f, 400.0f), 2, 80);
