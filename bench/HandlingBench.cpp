@@ -15,8 +15,8 @@
 //   the hand brake alone from 100 km/h in a straight line: mean deceleration;
 //   full throttle from rest on grass and over alternating asphalt and grass: gear changes
 //     undone within a second;
-//   the test track's ramp and jump at speed: the height reached, time in the air, and whether
-//     the car came through;
+//   the test track's ramp and jump at speed: the height reached, time in the air, whether the
+//     car came through, and the wheels and body parts the knocks cost it;
 //   cornering grip at 100 km/h with the steering wound in slowly: the largest sustained lateral
 //     acceleration and the body roll there;
 //   a dead engine with the brake held at standstill: gear changes in 2 s.
@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "damage/DetachableObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/VecMath.h"
 #include "engine/data/AssetPaths.h"
@@ -544,6 +545,7 @@ struct Obstacle {
   float SpeedAfter = 0;  // km/h, 3 s past the obstacle's far end
   bool Upright = false;
   int WheelsLost = 0;  // wheels that the knocks killed (they come off and roll away)
+  int PartsOff = 0;    // body parts (bumpers, bonnet, doors ...) the knocks loosened or tore off
   bool Found = false;
 };
 
@@ -558,6 +560,8 @@ Obstacle DriveOver(const std::string& car, const std::string& name, float kmh) {
   object["position"] = {0.0f, 0.0f, 30.0f};
   if (!sk::SceneLoader::Instantiate(object, name)) return result;
   if (!pad.Place(car, -80.0f)) return result;
+  std::vector<sk::Ref<DetachableObject>> parts;
+  for (DetachableObject* part : pad.Car->GetComponentsInChildren<DetachableObject>(true)) parts.emplace_back(part);
   pad.Reach(kmh);
   const float ground = pad.Position().y;
   double air = 0.0, longestAir = 0.0;
@@ -575,6 +579,8 @@ Obstacle DriveOver(const std::string& car, const std::string& name, float kmh) {
   result.Upright = pad.Car->GetTransform().Up().y > 0.9f;
   for (const sk::Ref<Wheel>& wheel : pad.Car->Wheels)
     if (!wheel || wheel->IsDead()) ++result.WheelsLost;
+  for (const sk::Ref<DetachableObject>& part : parts)
+    if (!part || part->IsLoose()) ++result.PartsOff;
   return result;
 }
 
@@ -642,7 +648,10 @@ std::string Format(const char* format, ...) {
 }
 
 std::string Lost(const Obstacle& o) {
-  return o.WheelsLost > 0 ? Format(", %d WHEEL%s LOST", o.WheelsLost, o.WheelsLost > 1 ? "S" : "") : std::string();
+  std::string text;
+  if (o.WheelsLost > 0) text += Format(", %d WHEEL%s LOST", o.WheelsLost, o.WheelsLost > 1 ? "S" : "");
+  if (o.PartsOff > 0) text += Format(", %d PART%s OFF", o.PartsOff, o.PartsOff > 1 ? "S" : "");
+  return text;
 }
 
 std::string SteerCell(const FullSteer& s) {

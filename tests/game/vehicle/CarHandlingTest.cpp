@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "CarTestSupport.h"
+#include "damage/DetachableObject.h"
+#include "engine/data/AssetPaths.h"
 #include "engine/physics/BoxCollider.h"
 
 using namespace cartest;
@@ -203,6 +206,47 @@ TEST(CarRamp, CarriesTheCarUpOntoTheTable) {
   EXPECT_TRUE(car->VehicleIsGrounded());
   EXPECT_GT(car->GetTransform().Up().y, 0.95f);
   EXPECT_GT(car->CurrentSpeed(), 5.0f) << "no dead stop against the ramp";
+}
+
+// The test track's ramp (a 15° wedge up onto a 2.5 m table and down the other side), read from
+// the scene so the test drives what a player drives at, taken at 50 km/h by the rally hatch:
+// its nose clears the foot of the ramp, so no knock loosens a bumper or the bonnet, and it comes
+// down the far side upright and still going. (A bumper torn off there lay in the car's path,
+// wedged under its floor and threw it over.)
+TEST(CarRamp, TheRallyHatchTakesTheTestTrackRampAtFiftyWithEveryPartOn) {
+  CarScene scene(600.0f, 100.0f, 25.0f);
+  std::ifstream file(sk::AssetPaths::Root() + "/scenes/93_test_track.json");
+  const sk::Json track = sk::Json::parse(file);
+  sk::Json ramp;
+  for (const sk::Json& object : track["objects"])
+    if (object.value("name", "") == "Ramp15") ramp = object;
+  ASSERT_TRUE(ramp.is_object()) << "the test track has its ramp";
+  ramp["position"] = {0.0f, 0.0f, 30.0f};
+  ASSERT_NE(sk::SceneLoader::Instantiate(ramp, "Ramp15"), nullptr);
+
+  CarController* car = scene.Template("templates/cars/RallyHatch.json", sk::Vec3(0.0f, 0.1f, -80.0f));
+  ASSERT_NE(car, nullptr);
+  scene.Seconds(1.0);
+  std::vector<sk::Ref<DetachableObject>> parts;
+  for (DetachableObject* part : car->GetComponentsInChildren<DetachableObject>(true)) parts.emplace_back(part);
+  ASSERT_FALSE(parts.empty());
+  ScriptedDriver& driver = *scene.Driver;
+  driver.Throttle = 1.0f;
+  ASSERT_GT(scene.Until([&] { return car->SpeedInHour() >= 50.0f; }, 10.0), 0.0);
+  float highest = 0.0f;
+  while (car->GetTransform().Position().z < 70.0f && scene.engine.Clock().GameTime() < 30.0) {
+    driver.Throttle = car->SpeedInHour() < 50.0f ? 0.6f : 0.0f;
+    scene.Steps(1);
+    highest = std::max(highest, car->GetTransform().Position().y);
+  }
+  EXPECT_GT(highest, 2.4f) << "up onto the table";
+  EXPECT_GT(car->GetTransform().Position().z, 70.0f) << "down the far side and on";
+  EXPECT_GT(car->GetTransform().Up().y, 0.95f) << "upright";
+  EXPECT_GT(car->SpeedInHour(), 35.0f);
+  int loose = 0;
+  for (const sk::Ref<DetachableObject>& part : parts)
+    if (!part || part->IsLoose()) ++loose;
+  EXPECT_EQ(loose, 0) << "body parts knocked loose";
 }
 
 // A gear change and its time.
