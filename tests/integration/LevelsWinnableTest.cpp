@@ -5,6 +5,11 @@
 // level's par time, in game seconds from the scene's start, with no crash on the way and no
 // error line. The win counts one level ("CurrentLevelNumber" 1).
 //
+// Finished by every vehicle: with each vehicle of the roster made the current car, the
+// autopilot wins the level too, no more than a third over its par (the par is the starter
+// car's; the motorbike is the slowest through the bends); the bike is left out only where the
+// win needs a trailer.
+//
 // Driven: with each vehicle of the roster made the current car, the level starts with that
 // vehicle, which sets off under the autopilot and keeps its wheels on the ground.
 //
@@ -25,13 +30,15 @@ namespace {
 struct LevelCase {
   const char* Scene;
   double ParSeconds;  // game seconds from the scene's start to the win
-  bool BikeRides;     // false where the level needs a car (the trailer delivery)
+  bool BikeRides;     // false where the bike cannot start the level
+  bool NeedsTrailer;  // won only with the trailer in tow, which the bike cannot pull
 };
 
 const LevelCase Levels[] = {
-    {"level_1", 26.0, true}, {"level_2", 36.0, true},  {"level_3", 82.0, true}, {"level_4", 75.0, true},
-    {"level_5", 47.0, true}, {"level_6", 55.0, true},  {"level_7", 59.0, true}, {"level_8", 65.0, true},
-    {"level_9", 58.0, true}, {"level_10", 80.0, true},
+    {"level_1", 26.0, true, false},  {"level_2", 36.0, true, false}, {"level_3", 82.0, true, false},
+    {"level_4", 75.0, true, false},  {"level_5", 47.0, true, false}, {"level_6", 55.0, true, true},
+    {"level_7", 59.0, true, false},  {"level_8", 65.0, true, false}, {"level_9", 58.0, true, false},
+    {"level_10", 80.0, true, false},
 };
 
 class LevelIsWinnable : public ::testing::TestWithParam<LevelCase> {};
@@ -75,22 +82,36 @@ std::vector<RosterCase> RosterCases() {
   return cases;
 }
 
+// A store in a folder of its own with the vehicle bought and chosen; the folder goes when the
+// run is over.
+class VehicleStore {
+ public:
+  explicit VehicleStore(int vehicle) {
+    char pattern[] = "/tmp/skidline-prefs-XXXXXX";
+    folder_ = mkdtemp(pattern);
+    sk::Store store;
+    if (store.Open(Path())) {
+      store.SetInt("Current_Car", vehicle);
+      store.SetInt("PrchasedVehicle" + std::to_string(vehicle), 1);
+    }
+  }
+  ~VehicleStore() { std::filesystem::remove_all(folder_); }
+  VehicleStore(const VehicleStore&) = delete;
+  VehicleStore& operator=(const VehicleStore&) = delete;
+  std::string Path() const { return folder_ + "/prefs.db"; }
+
+ private:
+  std::string folder_;
+};
+
 class LevelTakesEveryVehicle : public ::testing::TestWithParam<RosterCase> {};
 
 TEST_P(LevelTakesEveryVehicle, TheChosenVehicleStartsAndDrivesOnTheGround) {
   const RosterCase& c = GetParam();
-  char pattern[] = "/tmp/skidline-prefs-XXXXXX";
-  const std::string folder = mkdtemp(pattern);
-  const std::string prefs = folder + "/prefs.db";
-  {
-    sk::Store store;
-    ASSERT_TRUE(store.Open(prefs));
-    store.SetInt("Current_Car", c.Vehicle);
-    store.SetInt("PrchasedVehicle" + std::to_string(c.Vehicle), 1);
-  }
+  const VehicleStore store(c.Vehicle);
   std::string output;
-  const nlohmann::json r = RunGame(std::string("--scene ") + c.Level.Scene + " --autopilot --seconds 6", output, prefs);
-  std::filesystem::remove_all(folder);
+  const nlohmann::json r =
+      RunGame(std::string("--scene ") + c.Level.Scene + " --autopilot --seconds 6", output, store.Path());
   ASSERT_FALSE(r.is_null());
   EXPECT_EQ(r["log"]["errors"], 0) << r["log"]["lastErrors"].dump(2);
   EXPECT_EQ(r["level"]["state"], "playing");
@@ -101,6 +122,36 @@ TEST_P(LevelTakesEveryVehicle, TheChosenVehicleStartsAndDrivesOnTheGround) {
   EXPECT_GT(r["player"]["speed"].get<double>(), 5.0) << r["player"].dump();
   EXPECT_GT(r["player"]["engineHealth"].get<double>(), 0.6);
 }
+
+class LevelFinishedByEveryVehicle : public ::testing::TestWithParam<RosterCase> {};
+
+TEST_P(LevelFinishedByEveryVehicle, TheAutopilotWinsItWithTheChosenVehicle) {
+  const RosterCase& c = GetParam();
+  const VehicleStore store(c.Vehicle);
+  const double limit = c.Level.ParSeconds * 4.0 / 3.0;
+  std::string output;
+  const nlohmann::json r =
+      RunGame(std::string("--scene ") + c.Level.Scene + " --autopilot --seconds " + std::to_string(limit + 12.0),
+              output, store.Path());
+  ASSERT_FALSE(r.is_null());
+  EXPECT_EQ(r["log"]["errors"], 0) << r["log"]["lastErrors"].dump(2);
+  ASSERT_EQ(r["level"]["state"], "won") << r["level"].dump() << "\n" << r["player"].dump();
+  EXPECT_LE(r["level"]["stateTime"].get<double>(), limit);
+  std::cout << "[ winning time ] " << c.Level.Scene << " vehicle " << c.Vehicle << " "
+            << r["level"]["stateTime"].get<double>() << " s\n";
+}
+
+std::vector<RosterCase> FinishingCases() {
+  std::vector<RosterCase> cases;
+  for (const RosterCase& c : RosterCases())
+    if (c.Vehicle != Bike || !c.Level.NeedsTrailer) cases.push_back(c);
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roster, LevelFinishedByEveryVehicle, ::testing::ValuesIn(FinishingCases()),
+                         [](const auto& info) {
+                           return std::string(info.param.Level.Scene) + "_Car_" + std::to_string(info.param.Vehicle);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Roster, LevelTakesEveryVehicle, ::testing::ValuesIn(RosterCases()), [](const auto& info) {
   return std::string(info.param.Level.Scene) + "_Car_" + std::to_string(info.param.Vehicle);

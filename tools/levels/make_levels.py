@@ -20,6 +20,8 @@ import math
 import os
 import sys
 
+from scene_files import write_or_check
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SCENES = os.path.join(ROOT, "assets", "scenes")
 
@@ -955,21 +957,8 @@ def build():
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for file, text in build().items():
-        path = os.path.join(SCENES, file)
-        if check:
-            if not os.path.exists(path) or open(path).read() != text:
-                stale.append(file)
-        else:
-            with open(path, "w") as f:
-                f.write(text)
-            print("wrote", os.path.relpath(path, ROOT))
-    if stale:
-        print("out of date (run python3 tools/levels/make_levels.py):", ", ".join(stale))
-        return 1
-    return 0
+    return write_or_check({os.path.join(SCENES, file): text for file, text in build().items()}, ROOT,
+                          "tools/levels/make_levels.py")
 
 
 if __name__ == "__main__":

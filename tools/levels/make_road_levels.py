@@ -20,6 +20,8 @@ import os
 import random
 import sys
 
+from scene_files import write_or_check
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 KIT = json.load(open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "road_kit.json")))
 
@@ -790,22 +792,8 @@ def render(fn):
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for _, file, fn in LEVELS:
-        path = os.path.join(ROOT, "assets", "scenes", file)
-        text = render(fn)
-        if check:
-            if not os.path.exists(path) or open(path).read() != text:
-                stale.append(file)
-        else:
-            with open(path, "w") as f:
-                f.write(text)
-            print(path)
-    if stale:
-        print("stale level scenes (run tools/levels/make_road_levels.py): " + ", ".join(stale))
-        return 1
-    return 0
+    scenes = {os.path.join(ROOT, "assets", "scenes", file): render(fn) for _, file, fn in LEVELS}
+    return write_or_check(scenes, ROOT, "tools/levels/make_road_levels.py")
 
 
 if __name__ == "__main__":
