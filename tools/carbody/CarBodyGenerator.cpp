@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "Revolve.h"
+
 namespace {
 
 constexpr float Pi = 3.14159265358979f;
@@ -14,11 +16,6 @@ constexpr float RowSpacing = 0.045f;
 constexpr int RoundingRows = 9;  // over each EndRounding
 constexpr float PanelLift = 0.006f;
 constexpr float PanelBack = 0.002f;
-
-float Smooth(float e0, float e1, float x) {
-  const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-  return t * t * (3.0f - 2.0f * t);
-}
 
 float SignedPow(float v, float e) { return std::copysign(std::pow(std::abs(v), e), v); }
 
@@ -319,26 +316,6 @@ sk::Mesh Lens(sk::Vec3 normal, sk::Vec2 half) {
   return mesh;
 }
 
-// A solid of revolution about x from a profile of (x, radius) points, segments around.
-void Revolve(const std::vector<sk::Vec2>& profile, int segments, std::vector<sk::Vec3>& verts,
-             std::vector<uint32_t>& tris) {
-  const uint32_t start = static_cast<uint32_t>(verts.size());
-  const uint32_t per = static_cast<uint32_t>(profile.size());
-  for (int s = 0; s < segments; ++s) {
-    const float a = 2.0f * Pi * static_cast<float>(s) / segments;
-    for (const sk::Vec2& p : profile) verts.emplace_back(p.x, p.y * std::cos(a), p.y * std::sin(a));
-  }
-  for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
-    const uint32_t s1 = (s + 1) % static_cast<uint32_t>(segments);
-    for (uint32_t k = 0; k + 1 < per; ++k) {
-      const uint32_t a = start + s * per + k, b = start + s * per + k + 1;
-      const uint32_t c = start + s1 * per + k + 1, d = start + s1 * per + k;
-      tris.insert(tris.end(), {a, c, b});
-      tris.insert(tris.end(), {a, d, c});
-    }
-  }
-}
-
 // A box between two points (an axis-aligned bar in a local frame given by three axes).
 void Bar(sk::Vec3 centre, sk::Vec3 ax, sk::Vec3 ay, sk::Vec3 az, std::vector<sk::Vec3>& verts,
          std::vector<uint32_t>& tris) {
@@ -373,12 +350,12 @@ sk::Mesh MakeWheel(const CarBodyParams& p) {
   tyreProfile.push_back({-hw + 0.01f, rim});
   // Run from the +x side over the tread to the −x side: outward is away from the axle.
   std::reverse(tyreProfile.begin(), tyreProfile.end());
-  Revolve(tyreProfile, 40, verts, tyre);
+  Revolve(tyreProfile, 40, sk::Vec3(0.0f), Winding::RingThenProfile, verts, tyre);
   // The rim: a lip at each face, a dished face disc, five spokes on each side and a hub.
   const std::vector<sk::Vec2> rimProfile = {
       {-hw + 0.012f, 0.0f}, {-hw + 0.02f, 0.35f * rim}, {-hw + 0.03f, 0.92f * rim}, {-hw + 0.005f, rim},
       {hw - 0.005f, rim},   {hw - 0.03f, 0.92f * rim},  {hw - 0.02f, 0.35f * rim},  {hw - 0.012f, 0.0f}};
-  Revolve(rimProfile, 32, verts, face);
+  Revolve(rimProfile, 32, sk::Vec3(0.0f), Winding::RingThenProfile, verts, face);
   for (float side : {-1.0f, 1.0f}) {
     const float x = side * (hw - 0.018f);
     for (int k = 0; k < 5; ++k) {
@@ -391,7 +368,7 @@ sk::Mesh MakeWheel(const CarBodyParams& p) {
         {x, 0.0f}, {x + side * 0.012f, 0.0f}, {x + side * 0.012f, 0.22f * rim}, {x, 0.24f * rim}};
     std::vector<sk::Vec2> ordered = hub;
     if (side > 0) std::reverse(ordered.begin(), ordered.end());
-    Revolve(ordered, 16, verts, rimTris);
+    Revolve(ordered, 16, sk::Vec3(0.0f), Winding::RingThenProfile, verts, rimTris);
   }
   sk::Mesh mesh;
   mesh.SetVertices(std::move(verts));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Revolve.h"
 #include "engine/core/VecMath.h"
 
 namespace {
@@ -36,22 +37,7 @@ class Builder {
   // A solid of revolution about x from a profile of (x, radius) points running from +x to -x
   // over the outside, so its front faces outward.
   void Revolve(const std::vector<sk::Vec2>& profile, int segments, Vec3 centre, int part) {
-    const uint32_t start = static_cast<uint32_t>(verts_.size());
-    const uint32_t per = static_cast<uint32_t>(profile.size());
-    for (int s = 0; s < segments; ++s) {
-      const float a = 2.0f * Pi * static_cast<float>(s) / segments;
-      for (const sk::Vec2& p : profile) verts_.push_back(centre + Vec3(p.x, p.y * std::cos(a), p.y * std::sin(a)));
-    }
-    auto& out = tris_[static_cast<size_t>(part)];
-    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
-      const uint32_t s1 = (s + 1) % static_cast<uint32_t>(segments);
-      for (uint32_t k = 0; k + 1 < per; ++k) {
-        const uint32_t a = start + s * per + k, b = start + s * per + k + 1;
-        const uint32_t c = start + s1 * per + k + 1, d = start + s1 * per + k;
-        out.insert(out.end(), {a, b, c});
-        out.insert(out.end(), {a, c, d});
-      }
-    }
+    ::Revolve(profile, segments, centre, Winding::ProfileThenRing, verts_, tris_[static_cast<size_t>(part)]);
   }
 
   // A curved plate over a wheel: an arc about x at the given radius from angle a0 to a1 (radians
