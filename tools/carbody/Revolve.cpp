@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-
 void Revolve(const std::vector<sk::Vec2>& profile, int segments, sk::Vec3 centre, Winding winding,
              std::vector<sk::Vec3>& verts, std::vector<uint32_t>& tris) {
   constexpr float Pi = 3.14159265358979f;
@@ -28,4 +27,3 @@ void Revolve(const std::vector<sk::Vec2>& profile, int segments, sk::Vec3 centre
     }
   }
 }
-
