@@ -393,6 +393,10 @@ void CarController::HelpAngularVelocity() {
     const float fade = sk::Mathf::Clamp01((CurrentSpeed() - fadeStart) / (fadeEnd - fadeStart));
     amount = sk::Mathf::Lerp(amount, Steer.PositiveChangeIntensityFast.Evaluate(std::fabs(yaw)), fade);
   }
+  // Below drifting speed the Opposite help fades out (SteerConfig).
+  const float oppositeStart = Steer.OppositeHelpFadeStartSpeed, oppositeEnd = Steer.OppositeHelpFadeEndSpeed;
+  if (!positive && oppositeEnd > oppositeStart)
+    amount *= sk::Mathf::Clamp01((CurrentSpeed() - oppositeStart) / (oppositeEnd - oppositeStart));
   float helped = yaw + help * steer * amount;
   if (InHandBrake())
     helped += Steer.HandBrakeAngularHelpCurve.Evaluate(-std::fabs(helped)) * steer *

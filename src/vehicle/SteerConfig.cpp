@@ -51,4 +51,6 @@ void SteerConfig::Reflect(sk::Reflector<SteerConfig>& r) {
   r.Field("PositiveChangeIntensityFast", &SteerConfig::PositiveChangeIntensityFast);
   r.Field("PositiveHelpFadeStartSpeed", &SteerConfig::PositiveHelpFadeStartSpeed);
   r.Field("PositiveHelpFadeEndSpeed", &SteerConfig::PositiveHelpFadeEndSpeed);
+  r.Field("OppositeHelpFadeStartSpeed", &SteerConfig::OppositeHelpFadeStartSpeed, sk::Range(0, 200));
+  r.Field("OppositeHelpFadeEndSpeed", &SteerConfig::OppositeHelpFadeEndSpeed, sk::Range(0, 200));
 }

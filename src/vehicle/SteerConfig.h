@@ -43,6 +43,13 @@ struct SteerConfig {
   sk::AnimationCurve PositiveChangeIntensityFast;
   float PositiveHelpFadeStartSpeed = 0.0f;
   float PositiveHelpFadeEndSpeed = 0.0f;
+  // The Opposite help by speed: none below the start speed, all of it above the end speed,
+  // blended in between. A curve that feeds a slow rotation to hold a slide at drifting speed
+  // would keep a car crawling sideways through a slow corner; the fade leaves such a car to its
+  // tyres there. 0 and 0 (or an end not above the start): the Opposite curve acts at every
+  // speed.
+  float OppositeHelpFadeStartSpeed = 0.0f;
+  float OppositeHelpFadeEndSpeed = 0.0f;
 
   // The defaults: a road car that turns a quarter of full lock at 35 m/s, steers at about
   // 130–180 degrees per second, and helps only once the drift angle passes 5 degrees.

@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Cars, FullSteer,
 class HandBrakeSlide : public ::testing::TestWithParam<const char*> {};
 
 // The hand brake pulled at 60 km/h with half steer throws the tail out into a slide of at
-// least 20° but no spin; full throttle and full counter-steer keep the sports car sliding, and
-// letting go of both ends it.
+// least 20° but no spin; full throttle and full counter-steer keep either car sliding at 20° or
+// more for the last of 3 s, and letting go of both ends it.
 TEST_P(HandBrakeSlide, ReachesTwentyDegreesIsHeldOnThrottleAndEndsWhenLetGo) {
   Pad pad(GetParam());
   ASSERT_TRUE(pad.Reach(60.0f));
@@ -107,11 +107,10 @@ TEST_P(HandBrakeSlide, ReachesTwentyDegreesIsHeldOnThrottleAndEndsWhenLetGo) {
   }
   EXPECT_GE(peak, 20.0f);
   EXPECT_LT(peak, 70.0f) << "a slide, not a spin";
-  // The rear-driven car's spinning rear wheels keep it sliding; the four-wheel-driven pickup
-  // pulls itself straight.
-  if (GetParam() == SportsCar) {
-    EXPECT_GE(held, 10.0f) << "throttle and steering keep it sliding";
-  }
+  // The rear-driven car's spinning rear wheels keep it sliding; the four-wheel-driven pickup,
+  // whose front wheels would pull it straight, is kept in the slide by its yaw help while the
+  // driver counter-steers.
+  EXPECT_GE(held, 20.0f) << "throttle and steering keep it sliding";
   driver.Throttle = 0.0f;
   driver.Steering = 0.0f;
   EXPECT_GT(pad.scene.Until([&] { return std::fabs(pad.Slip()) < 5.0f; }, 3.0), 0.0) << "the slide ends";

@@ -197,6 +197,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, YawHelp,
                              YawCase{"InTheAir", 30.0f, false, 0.0f, 0.0f}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+struct FadeCase {
+  const char* Name;
+  float Speed;     // of the slide (m/s)
+  float StartYaw;  // positive: the car turns right, against the left input
+  float Change;    // of the yaw rate in one step (rad/s)
+};
+
+class OppositeHelpFade : public ::testing::TestWithParam<FadeCase> {};
+
+// With the Opposite help fading in between 8 and 12 m/s, the help against the rotation is all
+// there above 12 m/s, half of it at 10 m/s and none below 8 m/s; the help that agrees with the
+// rotation is not faded.
+TEST_P(OppositeHelpFade, TheHelpAgainstTheRotationFadesOutBelowDriftingSpeed) {
+  const FadeCase& c = GetParam();
+  IceCar ice;
+  ice.Car->Steer.OppositeHelpFadeStartSpeed = 8.0f;
+  ice.Car->Steer.OppositeHelpFadeEndSpeed = 12.0f;
+  ice.InGear(1);
+  ice.Slide(c.Speed, 20.0f);
+  sk::Vec3 spin = ice.Car->RB()->AngularVelocity();
+  spin.y = c.StartYaw;
+  ice.Car->RB()->SetAngularVelocity(spin);
+  ice.Scene.Driver->Steering = -1.0f;
+  const float before = ice.Yaw();
+  ice.Scene.Steps(1);
+  EXPECT_NEAR(ice.Yaw() - before, c.Change, 2e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OppositeHelpFade,
+                         ::testing::Values(FadeCase{"AboveTheEnd", 16.0f, 0.5f, -0.08f},
+                                           FadeCase{"Halfway", 10.0f, 0.5f, -0.04f},
+                                           FadeCase{"BelowTheStart", 5.0f, 0.5f, 0.0f},
+                                           FadeCase{"AgreeingHelpBelowTheStart", 5.0f, 0.0f, -0.05f}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // --- turning on the spot ---------------------------------------------------------------------
 
 class SpinHelp : public ::testing::TestWithParam<float> {};
