@@ -397,6 +397,177 @@ std::string ReadMaterialLibraries(const std::string& objText, const std::string&
   return materials;
 }
 
+// --- The plain models our tools write, read without the general reader ----------------------
+// The car body and model generators write only triangles of positions ("v x y z", "f a b c")
+// with "mtllib" and "usemtl" naming the sub-meshes. The general reader spends most of a
+// level's start-up on such files (it splits every line into strings); this reads exactly that
+// subset, with the general reader's own number arithmetic and material numbering, into the
+// same attributes and face list, and gives up on anything else (normals and texture
+// coordinates are taken too; quads, negative or forward indices, vertex colours, a second
+// material library or an unknown statement are left to the general reader).
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// One whitespace-separated word of the line, or empty at its end.
+std::string_view NextWord(std::string_view& line) {
+  size_t at = 0;
+  while (at < line.size() && IsBlank(line[at])) ++at;
+  size_t stop = at;
+  while (stop < line.size() && !IsBlank(line[stop])) ++stop;
+  std::string_view word = line.substr(at, stop - at);
+  line.remove_prefix(stop);
+  return word;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A number as the general reader computes it (digit by digit in a double, the fraction from
+// a table of powers of ten, the exponent through 5^e * 2^e), so both give the same floats; the
+// whole word must be the number.
+bool ParseObjNumber(std::string_view word, float& out) {
+  static constexpr double PowLut[] = {1.0, 0.1, 0.01, 0.001, 0.0001, 0.00001, 0.000001, 0.0000001};
+  size_t at = 0;
+  const size_t n = word.size();
+  bool negative = false;
+  if (at < n && (word[at] == '+' || word[at] == '-')) negative = word[at++] == '-';
+  double mantissa = 0.0;
+  int integerDigits = 0;
+  while (at < n && IsDigit(word[at])) {
+    mantissa = mantissa * 10 + static_cast<int>(word[at++] - '0');
+    ++integerDigits;
+  }
+  int fractionDigits = 0;
+  if (at < n && word[at] == '.') {
+    ++at;
+    int read = 1;
+    while (at < n && IsDigit(word[at])) {
+      mantissa += static_cast<int>(word[at++] - '0') * (read < 8 ? PowLut[read] : std::pow(10.0, -read));
+      ++read;
+      ++fractionDigits;
+    }
+  }
+  if (integerDigits == 0 && fractionDigits == 0) return false;
+  int exponent = 0;
+  if (at < n && (word[at] == 'e' || word[at] == 'E')) {
+    ++at;
+    bool negativeExponent = false;
+    if (at < n && (word[at] == '+' || word[at] == '-')) negativeExponent = word[at++] == '-';
+    int digits = 0;
+    while (at < n && IsDigit(word[at])) {
+      if (exponent > 2147483647 / 10) return false;
+      exponent = exponent * 10 + static_cast<int>(word[at++] - '0');
+      ++digits;
+    }
+    if (digits == 0) return false;
+    if (negativeExponent) exponent = -exponent;
+  }
+  if (at != n) return false;
+  const double value = exponent ? std::ldexp(mantissa * std::pow(5.0, exponent), exponent) : mantissa;
+  out = static_cast<float>(negative ? -value : value);
+  return true;
+}
+
+// A 1-based index no greater than `count`, as an index from 0.
+bool ParseObjIndex(std::string_view text, int count, int& out) {
+  if (text.empty() || text.size() > 9) return false;
+  int value = 0;
+  for (char c : text) {
+    if (!IsDigit(c)) return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1 || value > count) return false;
+  out = value - 1;
+  return true;
+}
+
+// "v", "v/t", "v//n" or "v/t/n".
+bool ParseObjCorner(std::string_view word, int vertices, int normals, int texcoords, tinyobj::index_t& out) {
+  out.vertex_index = out.normal_index = out.texcoord_index = -1;
+  const size_t first = word.find('/');
+  if (!ParseObjIndex(word.substr(0, first), vertices, out.vertex_index)) return false;
+  if (first == std::string_view::npos) return true;
+  std::string_view rest = word.substr(first + 1);
+  const size_t second = rest.find('/');
+  const std::string_view texcoord = rest.substr(0, second);
+  if (!texcoord.empty() && !ParseObjIndex(texcoord, texcoords, out.texcoord_index)) return false;
+  if (second == std::string_view::npos) return !texcoord.empty();
+  return ParseObjIndex(rest.substr(second + 1), normals, out.normal_index);
+}
+
+// Material numbers as the general reader gives them: every named "newmtl" in turn, the first
+// of two equal names keeping its number. False for what it would read differently.
+bool ObjMaterialNumbers(const std::string& materials, std::map<std::string, int, std::less<>>& out) {
+  int next = 0;
+  size_t start = 0;
+  while (start < materials.size()) {
+    size_t end = materials.find('\n', start);
+    if (end == std::string::npos) end = materials.size();
+    std::string_view line(materials.data() + start, end - start);
+    start = end + 1;
+    std::string_view rest = line;
+    const std::string_view keyword = NextWord(rest);
+    if (keyword != "newmtl") continue;
+    if (line.substr(0, 6) != "newmtl") return false;  // indented: left to the general reader
+    const std::string_view name = NextWord(rest);
+    if (name.empty() || !NextWord(rest).empty()) return false;
+    out.emplace(std::string(name), next++);
+  }
+  return true;
+}
+
+bool ReadPlainObj(const std::string& text, const std::string& materials, tinyobj::attrib_t& attrib,
+                  tinyobj::shape_t& shape) {
+  std::map<std::string, int, std::less<>> numbers;
+  bool libraryRead = false;
+  int material = -1;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    std::string_view rest = line;
+    const std::string_view keyword = NextWord(rest);
+    if (keyword.empty() || keyword[0] == '#') continue;
+    if (keyword == "v" || keyword == "vn") {
+      float x = 0.0f, y = 0.0f, z = 0.0f;
+      if (!ParseObjNumber(NextWord(rest), x) || !ParseObjNumber(NextWord(rest), y) ||
+          !ParseObjNumber(NextWord(rest), z) || !NextWord(rest).empty())
+        return false;
+      auto& list = keyword == "v" ? attrib.vertices : attrib.normals;
+      list.insert(list.end(), {x, y, z});
+      if (keyword == "v") attrib.colors.insert(attrib.colors.end(), {1.0f, 1.0f, 1.0f});
+    } else if (keyword == "vt") {
+      float u = 0.0f, v = 0.0f;
+      if (!ParseObjNumber(NextWord(rest), u) || !ParseObjNumber(NextWord(rest), v) || !NextWord(rest).empty())
+        return false;
+      attrib.texcoords.insert(attrib.texcoords.end(), {u, v});
+    } else if (keyword == "f") {
+      const int vertices = static_cast<int>(attrib.vertices.size() / 3);
+      const int normals = static_cast<int>(attrib.normals.size() / 3);
+      const int texcoords = static_cast<int>(attrib.texcoords.size() / 2);
+      tinyobj::index_t corners[3];
+      for (tinyobj::index_t& corner : corners)
+        if (!ParseObjCorner(NextWord(rest), vertices, normals, texcoords, corner)) return false;
+      if (!NextWord(rest).empty()) return false;
+      shape.mesh.indices.insert(shape.mesh.indices.end(), std::begin(corners), std::end(corners));
+      shape.mesh.num_face_vertices.push_back(3);
+      shape.mesh.material_ids.push_back(material);
+    } else if (keyword == "usemtl") {
+      const std::string_view name = NextWord(rest);
+      if (name.empty() || !NextWord(rest).empty()) return false;
+      auto found = numbers.find(name);
+      material = found != numbers.end() ? found->second : -1;
+    } else if (keyword == "mtllib") {
+      if (libraryRead || line.substr(0, 6) != "mtllib" || !ObjMaterialNumbers(materials, numbers)) return false;
+      libraryRead = true;
+    } else if (keyword != "o" && keyword != "g" && keyword != "s") {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<Mesh> Mesh::LoadObj(const std::string& path, std::string& error) {
@@ -411,19 +582,25 @@ std::optional<Mesh> Mesh::LoadObj(const std::string& path, std::string& error) {
     error = fmt::format("cannot read mesh '{0}': {1}", path, e.what());
     return std::nullopt;
   }
-  tinyobj::ObjReaderConfig config;
-  config.triangulate = true;
-  config.vertex_color = true;
+  const std::string materialText = ReadMaterialLibraries(objText, path);
+  tinyobj::attrib_t plainAttrib;
+  std::vector<tinyobj::shape_t> plainShapes(1);
+  const bool plain = ReadPlainObj(objText, materialText, plainAttrib, plainShapes.front());
   tinyobj::ObjReader reader;
-  // From memory: the reader opens no file of its own, whatever the model names.
-  if (!reader.ParseFromString(objText, ReadMaterialLibraries(objText, path), config)) {
-    std::string why = reader.Error();
-    while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
-    error = fmt::format("cannot read mesh '{0}': {1}", path, why.empty() ? "parse error" : why);
-    return std::nullopt;
+  if (!plain) {
+    tinyobj::ObjReaderConfig config;
+    config.triangulate = true;
+    config.vertex_color = true;
+    // From memory: the reader opens no file of its own, whatever the model names.
+    if (!reader.ParseFromString(objText, materialText, config)) {
+      std::string why = reader.Error();
+      while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
+      error = fmt::format("cannot read mesh '{0}': {1}", path, why.empty() ? "parse error" : why);
+      return std::nullopt;
+    }
   }
-  const auto& attrib = reader.GetAttrib();
-  const auto& shapes = reader.GetShapes();
+  const auto& attrib = plain ? plainAttrib : reader.GetAttrib();
+  const auto& shapes = plain ? plainShapes : reader.GetShapes();
 
   // OBJ files are right-handed with counter-clockwise fronts. Mirroring x brings the
   // geometry into our frame, where the same corners still run counter-clockwise seen from

@@ -9,6 +9,7 @@
 #include "engine/data/LoadError.h"
 #include "engine/data/Resources.h"
 #include "engine/render/MaterialDescription.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SurfaceTexture.h"
 
 namespace sk {
@@ -96,7 +97,11 @@ std::shared_ptr<Mesh> RenderAssets::LoadMesh(const std::string& relativePath) {
 
 std::shared_ptr<Texture> RenderAssets::LoadTexture(const std::string& relativePath) {
   if (SurfaceTexture::IsSurfacePath(relativePath)) {
-    auto surface = SurfaceTexture::Make(std::string_view(relativePath).substr(SurfaceTexture::Prefix.size()));
+    // Made at once where it will be drawn; where nothing is drawn, only if something reads it.
+    const auto* render = RenderSystem::Current();
+    const std::string_view name = std::string_view(relativePath).substr(SurfaceTexture::Prefix.size());
+    auto surface = render && !render->Device().DrawsQueuedItems() ? SurfaceTexture::MakeDeferred(name)
+                                                                  : SurfaceTexture::Make(name);
     if (!surface) {
       Log::Error("render: cannot make texture '{0}': there is no such surface", relativePath);
       return MissingTexture(relativePath);

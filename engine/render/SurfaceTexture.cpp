@@ -243,21 +243,46 @@ Texture Detail() {
   return c.ToTexture("detail");
 }
 
+struct Surface {
+  std::string_view Name;
+  int Width, Height;
+  Texture (*Make)();
+};
+
+constexpr Surface Surfaces[] = {{"grass", 256, 256, Grass},  {"sand", 256, 256, Sand},
+                                {"dirt", 256, 256, Dirt},    {"asphalt", 256, 256, Asphalt},
+                                {"road", 256, 512, Road},    {"concrete", 256, 256, Concrete},
+                                {"detail", 256, 256, Detail}};
+
+const Surface* Find(std::string_view name) {
+  for (const Surface& surface : Surfaces)
+    if (surface.Name == name) return &surface;
+  return nullptr;
+}
+
 }  // namespace
 
 std::vector<std::string> SurfaceTexture::Names() {
-  return {"grass", "sand", "dirt", "asphalt", "road", "concrete", "detail"};
+  std::vector<std::string> names;
+  for (const Surface& surface : Surfaces) names.emplace_back(surface.Name);
+  return names;
 }
 
 std::optional<Texture> SurfaceTexture::Make(std::string_view name) {
-  if (name == "grass") return Grass();
-  if (name == "sand") return Sand();
-  if (name == "dirt") return Dirt();
-  if (name == "asphalt") return Asphalt();
-  if (name == "road") return Road();
-  if (name == "concrete") return Concrete();
-  if (name == "detail") return Detail();
-  return std::nullopt;
+  const Surface* surface = Find(name);
+  if (!surface) return std::nullopt;
+  return surface->Make();
+}
+
+std::optional<Texture> SurfaceTexture::MakeDeferred(std::string_view name) {
+  const Surface* surface = Find(name);
+  if (!surface) return std::nullopt;
+  Texture texture =
+      Texture::Deferred(surface->Width, surface->Height, [make = surface->Make] { return make().Pixels(); });
+  texture.Name = std::string(Prefix) + std::string(name);
+  texture.Filter = TextureFilter::Trilinear;
+  texture.Wrap = TextureWrap::Repeat;
+  return texture;
 }
 
 }  // namespace sk

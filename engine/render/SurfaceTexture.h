@@ -32,6 +32,9 @@ class SurfaceTexture {
   static bool IsSurfacePath(std::string_view path) { return path.substr(0, Prefix.size()) == Prefix; }
   // The texture of a name above, or nothing for a name there is none of.
   static std::optional<Texture> Make(std::string_view name);
+  // The same texture, its pixels made only when something first reads them (a run that
+  // draws nothing never does).
+  static std::optional<Texture> MakeDeferred(std::string_view name);
   static std::vector<std::string> Names();
 };
 

@@ -72,6 +72,7 @@ Texture::Texture(const Texture& other)
       width_(other.width_),
       height_(other.height_),
       pixels_(other.pixels_),
+      make_(other.make_),
       revision_(other.revision_) {}
 
 Texture& Texture::operator=(const Texture& other) {
@@ -82,8 +83,31 @@ Texture& Texture::operator=(const Texture& other) {
   width_ = other.width_;
   height_ = other.height_;
   pixels_ = other.pixels_;
+  make_ = other.make_;
   ++revision_;
   return *this;
+}
+
+Texture Texture::Deferred(int width, int height, std::function<std::vector<uint8_t>()> make) {
+  Texture texture;
+  texture.width_ = std::max(1, width);
+  texture.height_ = std::max(1, height);
+  texture.make_ = std::move(make);
+  return texture;
+}
+
+void Texture::MakePixels() const {
+  std::vector<uint8_t> made = make_();
+  make_ = nullptr;
+  // Pixels of another size than announced are a fault of the maker: the texture shows the
+  // missing-texture magenta rather than reading past the end.
+  const size_t size = static_cast<size_t>(width_) * height_ * 4;
+  if (made.size() == size) {
+    pixels_ = std::move(made);
+    return;
+  }
+  pixels_.assign(size, 0);
+  for (size_t i = 0; i < size; i += 4) pixels_[i] = pixels_[i + 2] = pixels_[i + 3] = 255;
 }
 
 bool Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
@@ -91,11 +115,13 @@ bool Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
   width_ = width;
   height_ = height;
   pixels_ = std::move(rgba);
+  make_ = nullptr;
   ++revision_;
   return true;
 }
 
 Color Texture::GetPixel(int x, int y) const {
+  if (make_) MakePixels();
   if (pixels_.empty()) return Color(0.0f);
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);

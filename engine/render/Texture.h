@@ -2,6 +2,7 @@
 // An RGBA8 texture kept on the CPU (so it works on the null device and can be read back);
 // a render device uploads it when its revision changes.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ class Texture {
   static Texture FromPixels(int width, int height, std::vector<uint8_t> rgba);
   // A 1×1 texture of one colour.
   static Texture SolidColor(Color color);
+  // A texture of this size whose pixels `make` computes (width × height × 4 bytes) the first
+  // time anything reads them: where nothing is drawn, nothing is computed.
+  static Texture Deferred(int width, int height, std::function<std::vector<uint8_t>()> make);
 
   Texture() = default;
   Texture(const Texture& other);
@@ -40,7 +44,12 @@ class Texture {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  const std::vector<uint8_t>& Pixels() const { return pixels_; }
+  const std::vector<uint8_t>& Pixels() const {
+    if (make_) MakePixels();
+    return pixels_;
+  }
+  // False for a deferred texture whose pixels nothing has read yet.
+  bool HasPixels() const { return !make_; }
   // Replaces the pixels; a size that does not match width × height × 4 is refused (false).
   bool SetPixels(int width, int height, std::vector<uint8_t> rgba);
   Color GetPixel(int x, int y) const;
@@ -52,9 +61,12 @@ class Texture {
   void SetDeviceData(std::unique_ptr<GpuResource> data) const { deviceData_ = std::move(data); }
 
  private:
+  void MakePixels() const;
+
   int width_ = 0;
   int height_ = 0;
-  std::vector<uint8_t> pixels_;
+  mutable std::vector<uint8_t> pixels_;
+  mutable std::function<std::vector<uint8_t>()> make_;
   uint64_t revision_ = 1;
   mutable std::unique_ptr<GpuResource> deviceData_;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <numbers>
 
 #include "engine/core/Log.h"
+#include "engine/data/AssetPaths.h"
 #include "engine/render/Mesh.h"
 
 namespace sk {
@@ -316,6 +318,74 @@ TEST_F(ObjTest, MaterialLibrariesOutsideTheModelsFolderAreNotRead) {
     for (const LogLine& line : capture.Lines()) EXPECT_EQ(line.Text.find("Kd 1 0 0"), std::string::npos) << line.Text;
   }
   std::filesystem::remove(outside);
+}
+
+// Two reads of one model agree to the bit: vertices, normals, texture coordinates, colours,
+// triangles and sub-meshes.
+void ExpectSameMesh(const Mesh& a, const Mesh& b) {
+  auto bits = [](const auto& values) {
+    std::vector<uint32_t> out;
+    for (const auto& value : values)
+      for (int i = 0; i < value.length(); ++i) out.push_back(std::bit_cast<uint32_t>(value[i]));
+    return out;
+  };
+  EXPECT_EQ(bits(a.Vertices()), bits(b.Vertices()));
+  EXPECT_EQ(bits(a.Normals()), bits(b.Normals()));
+  EXPECT_EQ(bits(a.Uv()), bits(b.Uv()));
+  EXPECT_EQ(bits(a.Colors()), bits(b.Colors()));
+  EXPECT_EQ(a.Triangles(), b.Triangles());
+  ASSERT_EQ(a.SubMeshCount(), b.SubMeshCount());
+  for (int i = 0; i < a.SubMeshCount(); ++i) {
+    EXPECT_EQ(a.GetSubMesh(i).IndexStart, b.GetSubMesh(i).IndexStart);
+    EXPECT_EQ(a.GetSubMesh(i).IndexCount, b.GetSubMesh(i).IndexCount);
+  }
+}
+
+// Models of plain triangles are read by a short path of their own; anything it does not take
+// (here a statement the general reader passes over, "vp") goes the general way. Both must give the same mesh: for every
+// model the game ships and for each kind of line the short path takes.
+TEST_F(ObjTest, PlainModelsReadAsTheGeneralReaderReadsThem) {
+  auto both = [&](const std::string& name, const std::string& text) {
+    SCOPED_TRACE(name);
+    std::string error;
+    auto plain = Mesh::LoadObj(Write(name + ".obj", text), error);
+    ASSERT_TRUE(plain) << error;
+    auto general = Mesh::LoadObj(Write(name + "-general.obj", text + "\nvp 0.5 0.5\n"), error);
+    ASSERT_TRUE(general) << error;
+    ExpectSameMesh(*plain, *general);
+  };
+  Write("m.mtl", "newmtl A\nKd 1 0 0\nnewmtl B\nnewmtl A\nnewmtl C\n");
+  const std::string corners = "v 0 0 0\nv 1.25 0 0\nv 0 1e-1 0\nv -.5 +2.5E+1 1.0000000001\n";
+  struct Case {
+    const char* Name;
+    std::string Text;
+  };
+  const Case cases[] = {
+      {"positions", "mtllib m.mtl\n" + corners + "f 1 2 3\nf 1 3 4\n"},
+      {"materials",
+       "mtllib m.mtl\n" + corners + "f 1 2 3\nusemtl C\nf 1 3 4\nusemtl Nope\nf 2 3 4\nusemtl A\nf 1 2 4\n"},
+      {"all-corners", "mtllib m.mtl\n" + corners +
+                          "vt 0 0\nvt 1 0.5\nvn 0 0 1\nvn 0.6 0.8 0\n"
+                          "f 1/1 2/2 3/1\nf 1//2 3//1 4//2\nf 1/2/1 2/1/2 4/2/2\n"},
+      {"groups-and-endings",
+       "mtllib m.mtl\r\n# a comment\r\no Body\r\ng a b\r\ns 1\r\n\r\n" + corners + "usemtl B\r\n\tf  1 2   3 \r\n"},
+  };
+  for (const Case& c : cases) both(c.Name, c.Text);
+  int models = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(AssetPaths::Root())) {
+    if (entry.path().extension() != ".obj") continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t library = text.find("mtllib ");
+    if (library != std::string::npos) {
+      const size_t end = text.find_first_of("\r\n", library);
+      const std::string mtl = text.substr(library + 7, end - library - 7);
+      std::ifstream materials(entry.path().parent_path() / mtl, std::ios::binary);
+      Write(mtl, std::string((std::istreambuf_iterator<char>(materials)), std::istreambuf_iterator<char>()));
+    }
+    both(entry.path().stem().string() + "-" + std::to_string(models++), text);
+  }
+  EXPECT_GT(models, 0) << "no models under " << AssetPaths::Root();
 }
 
 TEST_F(ObjTest, ErrorsNameThePath) {

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialDescription.h"
 #include "engine/render/RenderAssets.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SurfaceTexture.h"
+#include "engine/render/device/NullRenderDevice.h"
+#include "engine/scene/Engine.h"
 
 namespace sk {
 namespace {
@@ -102,6 +106,39 @@ TEST(SurfaceTexture, TheRoadHasKerbsEdgeLinesAndADashedCentreLine) {
   EXPECT_GT(Luma(road->GetPixel(128, texelAlong(2.0f))), 0.75f) << "a dash";
   EXPECT_LT(Luma(road->GetPixel(128, texelAlong(7.0f))), 0.4f) << "a gap";
   EXPECT_LT(Luma(road->GetPixel(texelAcross(3.0f), texelAlong(5.0f))), 0.4f) << "asphalt in the lane";
+}
+
+// Where nothing is drawn a surface is made only when something reads its pixels, and then it
+// is the surface, pixel for pixel; where the device draws, it is made at load as before.
+TEST(SurfaceTexture, WhereNothingIsDrawnSurfacesAreMadeOnlyWhenRead) {
+  for (const std::string& name : SurfaceTexture::Names()) {
+    SCOPED_TRACE(name);
+    auto deferred = SurfaceTexture::MakeDeferred(name);
+    ASSERT_TRUE(deferred);
+    EXPECT_FALSE(deferred->HasPixels());
+    auto made = SurfaceTexture::Make(name);
+    EXPECT_EQ(deferred->Width(), made->Width());
+    EXPECT_EQ(deferred->Height(), made->Height());
+    EXPECT_EQ(deferred->Name, made->Name);
+    const Texture copy = *deferred;  // a copy made before the pixels makes them itself
+    EXPECT_EQ(deferred->GetPixel(3, 5), made->GetPixel(3, 5));
+    EXPECT_TRUE(deferred->HasPixels());
+    EXPECT_EQ(deferred->Pixels(), made->Pixels());
+    EXPECT_EQ(copy.Pixels(), made->Pixels());
+  }
+  EXPECT_FALSE(SurfaceTexture::MakeDeferred("lava"));
+  for (const bool draws : {false, true}) {
+    Resources::Clear();
+    Engine engine;
+    auto device = std::make_unique<NullRenderDevice>(320, 240);
+    device->SetKeepsDrawLists(draws);
+    engine.AddModule<RenderSystem>(std::move(device));
+    auto sand = RenderAssets::LoadTexture("surface:sand");
+    ASSERT_TRUE(sand);
+    EXPECT_EQ(sand->HasPixels(), draws);
+    EXPECT_EQ(sand->Width(), 256);
+  }
+  Resources::Clear();
 }
 
 TEST(SurfaceTexture, MaterialsNameSurfacesByPathAndAnUnknownOneIsReported) {
