@@ -14,6 +14,7 @@ struct QualityLevel {
   int ParticleBudget = 2000;     // particles drawn per frame; more are dropped
   int Msaa = 1;                  // samples per pixel (1: none)
   float DrawDistance = 0.0f;     // metres the camera sees at most (its far plane); 0: the camera's own
+  int PixelLights = 8;           // point and spot lights shading each pixel, the nearest first
 
   // Low, Medium, High and Ultra.
   static std::vector<QualityLevel> DefaultLevels();

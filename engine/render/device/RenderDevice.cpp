@@ -233,9 +233,12 @@ void RenderDevice::SelectLights() {
   };
   std::stable_sort(submittedLights_.begin(), submittedLights_.end(),
                    [&](const LightItem& a, const LightItem& b) { return score(a) < score(b); });
-  if (submittedLights_.size() > static_cast<size_t>(MaxLights)) {
-    stats_.LightsDropped += static_cast<int>(submittedLights_.size()) - MaxLights;
-    submittedLights_.resize(MaxLights);
+  // A lower quality level shades each pixel with fewer of them: on a software rasteriser the
+  // light loop is a large part of every pixel's cost.
+  const size_t limit = static_cast<size_t>(std::clamp(Quality().PixelLights, 0, MaxLights));
+  if (submittedLights_.size() > limit) {
+    stats_.LightsDropped += static_cast<int>(submittedLights_.size() - limit);
+    submittedLights_.resize(limit);
   }
   frame_.Lights = submittedLights_;
   stats_.Lights = static_cast<int>(frame_.Lights.size());

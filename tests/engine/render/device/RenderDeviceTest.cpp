@@ -1,5 +1,6 @@
 // The device logic every back end shares, run on the null device: culling, shadow volume,
 // light selection, budgets, ordering and quality levels.
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Log.h"
@@ -146,22 +147,33 @@ TEST_F(NullDeviceTest, OpaqueGroupedByMaterialAndTransparentFarToNear) {
   EXPECT_EQ(device.Stats().ShadowCasters, 3) << "see-through items cast no shadow";
 }
 
-TEST_F(NullDeviceTest, KeepsTheNearestEightLights) {
-  device.BeginFrame(settings);
-  for (int i = 0; i < 12; ++i) {
-    LightItem light;
-    light.Position = Vec3(0.0f, 2.0f, 10.0f + 10.0f * static_cast<float>(11 - i));  // nearest submitted last
-    light.Range = 5.0f;
-    EXPECT_TRUE(device.SubmitLight(light));
+TEST_F(NullDeviceTest, KeepsTheNearestLightsTheQualityLevelShades) {
+  // Low shades each pixel with the nearest four, the other levels with the nearest eight.
+  const struct {
+    const char* Level;
+    size_t Kept;
+  } cases[] = {{"Low", 4}, {"Medium", 8}, {"Ultra", 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Level);
+    const auto& names = device.QualityNames();
+    device.SetQuality(static_cast<int>(std::find(names.begin(), names.end(), c.Level) - names.begin()));
+    device.BeginFrame(settings);
+    for (int i = 0; i < 12; ++i) {
+      LightItem light;
+      light.Position = Vec3(0.0f, 2.0f, 10.0f + 10.0f * static_cast<float>(11 - i));  // nearest submitted last
+      light.Range = 5.0f;
+      EXPECT_TRUE(device.SubmitLight(light));
+    }
+    LightItem behind;
+    behind.Position = Vec3(0.0f, 2.0f, -30.0f);
+    EXPECT_FALSE(device.SubmitLight(behind)) << "lights nothing in view";
+    device.EndFrame();
+    ASSERT_EQ(device.Last.Lights.size(), c.Kept);
+    const float farthestKept = 10.0f + 10.0f * static_cast<float>(c.Kept - 1);
+    for (const auto& light : device.Last.Lights) EXPECT_LE(light.Position.z, farthestKept);
+    EXPECT_EQ(device.Stats().Lights, static_cast<int>(c.Kept));
+    EXPECT_EQ(device.Stats().LightsDropped, static_cast<int>(13 - c.Kept));
   }
-  LightItem behind;
-  behind.Position = Vec3(0.0f, 2.0f, -30.0f);
-  EXPECT_FALSE(device.SubmitLight(behind)) << "lights nothing in view";
-  device.EndFrame();
-  ASSERT_EQ(device.Last.Lights.size(), 8u);
-  for (const auto& light : device.Last.Lights) EXPECT_LT(light.Position.z, 90.0f);
-  EXPECT_EQ(device.Stats().Lights, 8);
-  EXPECT_EQ(device.Stats().LightsDropped, 5);
 }
 
 TEST_F(NullDeviceTest, ParticlesBeyondTheBudgetAreDropped) {
