@@ -494,16 +494,22 @@ bool ParseObjCorner(std::string_view word, int vertices, int normals, int texcoo
   return ParseObjIndex(rest.substr(second + 1), normals, out.normal_index);
 }
 
+// The line of `text` that begins at `start` (without its newline); `start` moves past it.
+std::string_view NextLine(const std::string& text, size_t& start) {
+  size_t end = text.find('\n', start);
+  if (end == std::string::npos) end = text.size();
+  const std::string_view line(text.data() + start, end - start);
+  start = end + 1;
+  return line;
+}
+
 // Material numbers as the general reader gives them: every named "newmtl" in turn, the first
 // of two equal names keeping its number. False for what it would read differently.
 bool ObjMaterialNumbers(const std::string& materials, std::map<std::string, int, std::less<>>& out) {
   int next = 0;
   size_t start = 0;
   while (start < materials.size()) {
-    size_t end = materials.find('\n', start);
-    if (end == std::string::npos) end = materials.size();
-    std::string_view line(materials.data() + start, end - start);
-    start = end + 1;
+    const std::string_view line = NextLine(materials, start);
     std::string_view rest = line;
     const std::string_view keyword = NextWord(rest);
     if (keyword != "newmtl") continue;
@@ -522,10 +528,7 @@ bool ReadPlainObj(const std::string& text, const std::string& materials, tinyobj
   int material = -1;
   size_t start = 0;
   while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + start, end - start);
-    start = end + 1;
+    const std::string_view line = NextLine(text, start);
     std::string_view rest = line;
     const std::string_view keyword = NextWord(rest);
     if (keyword.empty() || keyword[0] == '#') continue;

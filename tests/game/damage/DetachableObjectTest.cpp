@@ -117,7 +117,7 @@ TEST_F(DetachRig, AHingeDraggedFurtherThanHalfAMetreLetsGo) {
   Bumper->SetAsLoose();
   Bumper->Update();
   EXPECT_FALSE(Bumper->IsDetached());
-  // Drag the part 0.6 m sideways: its hinge point is now 0.6 m from where it was fitted.
+  // Drag the bumper 0.6 m sideways: its hinge point is now 0.6 m from where it was fitted.
   Bumper->GetTransform().SetLocalPosition(Bumper->InitialPos() + sk::Vec3(0.6f, 0, 0));
   Bumper->Update();
   EXPECT_TRUE(Bumper->IsDetached());
